@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks to build and test the server,
+# and builds the project's own copy of ODE (see README: "Why ODE is built from source").
+# Safe to run again: it only installs what is missing and reuses the ODE cache.
+set -euo pipefail
+
+PACKAGES=(build-essential cmake pkg-config dpkg-dev
+          libode-dev libenet-dev libinih-dev angelscript-dev libirrlicht-dev
+          libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+ODE_VERSION=0.16.2
+ODE_CACHE="${QUELLITH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quellith}/ode-${ODE_VERSION}"
+if [ ! -f "$ODE_CACHE/lib/libode.a" ]; then
+  if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
+    echo "setup: adding Debian source entries"
+    $SUDO tee /etc/apt/sources.list.d/quellith-deb-src.sources >/dev/null <<'SRC'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+    $SUDO apt-get update -qq
+  fi
+  work="$(mktemp -d)"
+  echo "setup: building ODE ${ODE_VERSION} (double precision, no debug assertions) into $ODE_CACHE"
+  (
+    cd "$work"
+    apt-get source -qq "ode=2:${ODE_VERSION}-1" >/dev/null 2>&1 || apt-get source -qq ode >/dev/null 2>&1
+    cd ode-${ODE_VERSION}
+    ./configure -q --prefix="$ODE_CACHE" --enable-double-precision --with-trimesh=opcode \
+      --enable-static --disable-shared --disable-asserts --disable-demos \
+      --enable-libccd --with-libccd=internal --with-pic CFLAGS=-O2 CXXFLAGS=-O2 >/dev/null
+    make -s -j"$(nproc)" >/dev/null 2>&1
+    make -s install >/dev/null 2>&1
+  )
+  rm -rf "$work"
+fi
+echo "$ODE_CACHE"

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
+# and runs every test. Extra arguments go to ctest (for example -R Config).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+ode_root="$("$root/scripts/setup.sh" | tail -n1)"
+build="$root/build/asan"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUELLITH_SANITIZE=ON \
+  -DQUELLITH_BENCH=ON -DODE_ROOT="$ode_root" >/dev/null
+cmake --build "$build" -j"$(nproc)"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@"
+if [ -x "$root/scripts/fuzz.sh" ]; then
+  "$root/scripts/fuzz.sh" 60
+fi

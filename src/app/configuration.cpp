@@ -1,0 +1,113 @@
+#include <INIReader.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/game_instance.h"
+#include "app/graphics_instance.h"
+#include "common/console.h"
+
+namespace {
+
+constexpr const char* CONFIG_FILE = "config.ini";
+constexpr int32_t DEFAULT_TICK_RATE = 30;
+
+float read_real(const INIReader& reader, const char* section, const char* key, double fallback)
+{
+    return static_cast<float>(reader.GetReal(section, key, fallback));
+}
+
+int read_int(const INIReader& reader, const char* section, const char* key, long fallback)
+{
+    return static_cast<int>(reader.GetInteger(section, key, fallback));
+}
+
+// The engine keeps the rate in 8 bits and divides 1000 by it, so only 1 to 255 mean
+// anything. A rate outside that range in the file falls back to the default, with a
+// line that tells the operator why.
+int32_t checked_tick_rate(long value)
+{
+    if (value >= 1 && value <= 255) return static_cast<int32_t>(value);
+    console_line("Invalid tick_rate " + std::to_string(value) + " in 'config.ini', using " +
+                 std::to_string(DEFAULT_TICK_RATE));
+    return DEFAULT_TICK_RATE;
+}
+
+} // namespace
+
+void game_instance::read_configuration(const INIReader& reader)
+{
+    volume_master = read_real(reader, "sound", "volume_master", 1.0);
+    volume_atmosphere = read_real(reader, "sound", "volume_atmosphere", 1.0);
+    volume_objects = read_real(reader, "sound", "volume_objects", 1.0);
+    volume_arena_sounds = read_real(reader, "sound", "volume_arena_sounds", 1.0);
+    volume_menu_music = read_real(reader, "sound", "volume_menu_music", 1.0);
+    volume_arena_music = read_real(reader, "sound", "volume_arena_music", 1.0);
+    volume_gui = read_real(reader, "sound", "volume_gui", 1.0);
+
+    graphics->width = read_int(reader, "graphics", "width", 1024);
+    graphics->height = read_int(reader, "graphics", "height", 768);
+    graphics->depth = read_int(reader, "graphics", "depth", 1024);
+    graphics->rate = read_int(reader, "graphics", "rate", 60);
+    graphics->fullscreen = read_int(reader, "graphics", "fullscreen", 0);
+    graphics->vsync = read_int(reader, "graphics", "vsync", 0);
+    colorblind = read_int(reader, "graphics", "colorblind", 0);
+
+    player_name = reader.GetString("player", "name", "Gamer");
+    fov = static_cast<float>(read_int(reader, "display", "fov", 105));
+    map_scale = read_real(reader, "display", "map_scale", 0.25);
+    map_opacity = read_real(reader, "display", "map_opacity", 0.2);
+    mouse_sensitivity = read_real(reader, "controls", "mouse_sensitivity", 1.0);
+    handedness = read_int(reader, "controls", "handedness", 1);
+
+    if (network_type == 0) {
+        server_name = reader.GetString("server", "name", "Untitled Server");
+        motd = reader.GetString("server", "motd", "Welcome to Untitled Server");
+        port = read_int(reader, "server", "port", 27586);
+        tick_rate = checked_tick_rate(reader.GetInteger("server", "tick_rate", DEFAULT_TICK_RATE));
+        password = reader.GetString("server", "password", DEFAULT_ADMIN_PASSWORD);
+    } else if (network_type == 1) {
+        server_ip = reader.GetString("client", "server_ip", "localhost");
+        port = read_int(reader, "client", "server_port", 27586);
+    }
+}
+
+void game_instance::initialize_configuration()
+{
+    // A file that can be neither read nor written would make the recovery below repeat
+    // forever; after one failed retry the server continues with the values in memory.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        console_line("Loading Configuration...");
+        INIReader reader(CONFIG_FILE);
+        if (reader.ParseError() >= 0) {
+            read_configuration(reader);
+            console_line("Configuration Loaded!");
+            return;
+        }
+        console_line("Can't Load 'config.ini'");
+        if (attempt == 0) save_configuration();
+    }
+    console_line("Can't create 'config.ini', continuing with default settings");
+}
+
+bool game_instance::save_configuration()
+{
+    std::FILE* file = std::fopen(CONFIG_FILE, "w");
+    if (!file) return false;
+    std::fprintf(file, "[player]\nname=%s\n\n", player_name.c_str());
+    std::fprintf(file, "[controls]\nmouse_sensitivity=%f\nhandedness=%d\n\n", mouse_sensitivity, handedness);
+    std::fprintf(file, "[display]\nfov=%f\nmap_scale=%f\nmap_opacity=%f\n\n", fov, map_scale, map_opacity);
+    std::fprintf(file, "[graphics]\nwidth=%d\nheight=%d\ndepth=%d\nrate=%d\nfullscreen=%d\ncolorblind=%d\n\n",
+                 graphics->width, graphics->height, graphics->depth, graphics->rate, graphics->fullscreen,
+                 colorblind);
+    std::fprintf(file,
+                 "[sound]\nvolume_master=%f\nvolume_atmosphere=%f\nvolume_objects=%f\nvolume_arena_sounds=%f\n"
+                 "volume_menu_music=%f\nvolume_arena_music=%f\nvolume_gui=%f\n\n",
+                 volume_master, volume_atmosphere, volume_objects, volume_arena_sounds, volume_menu_music,
+                 volume_arena_music, volume_gui);
+    std::fprintf(file, "[client]\nserver_ip=%s\nserver_port=%d\n\n", server_ip.c_str(), port);
+    std::fprintf(file, "[server]\nname=%s\nmotd=%s\nport=%d\ntick_rate=%d\npassword=%s\n", server_name.c_str(),
+                 motd.c_str(), port, tick_rate, password.c_str());
+    bool ok = std::ferror(file) == 0;
+    return std::fclose(file) == 0 && ok;
+}

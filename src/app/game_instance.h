@@ -1,0 +1,73 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class engine_instance;
+class graphics_instance;
+class physics_instance;
+class scripting_instance;
+class sound_instance;
+
+// The one top-level object: settings from config.ini, the five subsystem instances and
+// the order in which they start and stop. Reached from everywhere through `game`.
+class game_instance {
+public:
+    game_instance();
+    ~game_instance();
+    game_instance(const game_instance&) = delete;
+    game_instance& operator=(const game_instance&) = delete;
+
+    bool menu_skip_frame = false;
+    bool graphics_enabled = true;
+    bool sound_enabled = true;
+    bool menu_exit = false;
+    engine_instance* engine = nullptr;
+    graphics_instance* graphics = nullptr;
+    physics_instance* physics = nullptr;
+    scripting_instance* scripting = nullptr;
+    sound_instance* sound = nullptr;
+    int32_t build = 100023;
+    int32_t network_type = -1;
+    std::string player_name = "Player";
+    int32_t handedness = -1;
+    int32_t colorblind = 0;
+    std::string server_name = "Untitled Server";
+    std::string password;
+    std::string motd = "Welcome to untitled server";
+    std::string server_ip;
+    int32_t port = 27586;
+    int32_t tick_rate = 30;
+    float mouse_sensitivity = 1.0f;
+    float fov = 105.0f;
+    float map_scale = 0.25f;
+    float map_opacity = 0.2f;
+    float volume_master = 1.0f;
+    float volume_atmosphere = 1.0f;
+    float volume_objects = 1.0f;
+    float volume_arena_sounds = 1.0f;
+    float volume_menu_music = 1.0f;
+    float volume_arena_music = 1.0f;
+    float volume_gui = 1.0f;
+
+    void startup();
+    void initialize();
+    void deinitialize();
+
+    // config.ini in the working directory.
+    void initialize_configuration();
+    bool save_configuration();
+
+private:
+    void read_configuration(const class INIReader& reader);
+};
+
+// The one game, set by main (and by tests that build their own).
+extern game_instance* game;
+
+// The administrator password a fresh config.ini starts with. It is a setting, not a
+// secret of the code: operators are expected to change it in config.ini.
+inline constexpr const char* DEFAULT_ADMIN_PASSWORD = "80417";
+
+// The server a client dials when config.ini names none.
+inline constexpr const char* DEFAULT_SERVER_IP = "localhost";

@@ -1,0 +1,9 @@
+#include "app/graphics_instance.h"
+
+#include "app/game_instance.h"
+
+void graphics_instance::initialize()
+{
+    // Without graphics (the server) the instance stays uninitialised and inert.
+    if (!game || !game->graphics_enabled) return;
+}

@@ -1,0 +1,44 @@
+#include "common/clock.h"
+
+#include <chrono>
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+
+const steady::time_point process_start = steady::now();
+
+std::function<int32_t()>& current_source()
+{
+    static std::function<int32_t()> source;
+    return source;
+}
+
+} // namespace
+
+namespace process_clock {
+
+int32_t now()
+{
+    auto& source = current_source();
+    if (source) return source();
+    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - process_start);
+    return static_cast<int32_t>(elapsed.count());
+}
+
+void set_source(std::function<int32_t()> source)
+{
+    current_source() = std::move(source);
+}
+
+} // namespace process_clock
+
+fake_clock::fake_clock(int32_t start_ms) : value(start_ms)
+{
+    process_clock::set_source([this] { return value; });
+}
+
+fake_clock::~fake_clock()
+{
+    process_clock::set_source({});
+}

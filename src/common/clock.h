@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+// The one time source of the engine: whole milliseconds of wall-clock time since the
+// process started (monotonic). Every throttle, the game clock and the broadcast read it
+// through here, so tests replace it with a hand-driven clock and never sleep.
+namespace process_clock {
+
+int32_t now();
+
+// Replace the source (tests, tools). An empty function restores the real clock.
+void set_source(std::function<int32_t()> source);
+
+} // namespace process_clock
+
+// A hand-driven clock for tests and tools: installs itself while it lives.
+class fake_clock {
+public:
+    explicit fake_clock(int32_t start_ms = 0);
+    ~fake_clock();
+    fake_clock(const fake_clock&) = delete;
+    fake_clock& operator=(const fake_clock&) = delete;
+
+    void set(int32_t ms) { value = ms; }
+    void advance(int32_t ms) { value += ms; }
+    int32_t get() const { return value; }
+
+private:
+    int32_t value;
+};

@@ -1,0 +1,188 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <enet/enet.h>
+
+class game_instance;
+class statistic;
+class client;
+class player;
+class active_object;
+class net;
+class environment_object;
+class team;
+class color;
+class position;
+class game_action;
+class graphics_element;
+class game_object;
+class bot;
+
+// The game engine: every game record, the clock and state of the match, the mod and
+// the server's network settings. Its methods are spread over one source file per concern.
+class engine_instance {
+public:
+    engine_instance() = default;
+    ~engine_instance() = default;
+    engine_instance(const engine_instance&) = delete;
+    engine_instance& operator=(const engine_instance&) = delete;
+
+    // Display options sent to clients.
+    bool fullbright_players = false;
+    bool fullbright_nets = false;
+    bool shadows_tool = false;
+    bool textured_active_object_shadows = false;
+
+    int32_t last_process_time = 0;
+    float process_interval = 0.0f;
+
+    int32_t last_client_id = 0;
+    int32_t last_team_id = 0;
+    int32_t last_position_id = 0;
+    int32_t last_statistic_id = 0;
+    int32_t last_environment_object_id = 0;
+    int32_t last_game_object_id = 0;
+    int32_t last_net_id = 0;
+    int32_t last_active_object_id = 0;
+    int32_t last_player_id = 0;
+    int32_t last_color_id = 0;
+    int32_t last_game_action_id = 0;
+    int32_t last_bot_id = 0;
+    int32_t last_graphics_element_id = 0;
+
+    // Chat lines, newest first. The server keeps them in memory and never draws them.
+    static constexpr int32_t CHAT_STACK_LENGTH = 50;
+    int32_t chat_stack_length = CHAT_STACK_LENGTH;
+    std::array<std::wstring, CHAT_STACK_LENGTH> chat_stack{};
+    std::array<int32_t, CHAT_STACK_LENGTH> chat_stack_times{};
+
+    // The registries, in declaration order.
+    std::vector<statistic*> statistics;
+    std::vector<client*> clients;
+    std::vector<client*> network_clients; // connected over the network; never bots
+    std::vector<player*> players;
+    std::vector<active_object*> active_objects;
+    std::vector<net*> nets;
+    std::vector<environment_object*> environment_objects;
+    std::vector<team*> teams;
+    std::vector<color*> colors;
+    std::vector<position*> positions;
+    std::vector<game_action*> game_actions;
+    std::vector<graphics_element*> graphics_elements;
+    std::vector<game_object*> game_objects;
+    std::vector<bot*> bots;
+
+    std::string mod_name = "default";
+    float map_width = 100.0f;
+    float map_height = 100.0f;
+    bool quit_requested = false;
+    game_instance* game = nullptr;
+
+    team* winning_team = nullptr;
+    client* deciding_goal_scorer = nullptr;
+    player* local_player = nullptr;
+    client* local_client = nullptr;
+
+    // Game clock and state.
+    int32_t last_clock_tick = 0;
+    int32_t game_round_time = 20;
+    int32_t game_clock = 20;
+    int32_t game_round = 0;
+    int32_t game_rounds = 4;
+    int32_t game_state = 0;
+    int32_t game_pause_time = 0;
+    int32_t clock_step = -1;
+    int32_t clock_minimum = 0;
+    int32_t clock_maximum = 86400;
+    int32_t intermission_time = 15;
+    int32_t goal_pause_time = 7;
+
+    client* last_goal_scorer = nullptr;
+    client* last_goal_assist_1 = nullptr;
+    client* last_goal_assist_2 = nullptr;
+
+    bool tool_player_collisions = false;
+    bool active_object_player_collisions = false;
+
+    std::string server_name = "Server Name";
+    std::string motd = "Have Fun";
+    uint8_t tick_rate = 30;
+    int32_t last_update_time = 0;
+    std::string player_name = "Player";
+    ENetAddress server_address{};
+    ENetHost* server_host = nullptr;
+    std::string server_ip = "localhost";
+    std::string admin_password = "80417";
+    int32_t port = 27586;
+
+    // --- Registries (engine_instance.cpp) ---
+    statistic* get_statistic_by_id(int32_t id) const;
+    client* get_client_by_id(int32_t id) const;
+    player* get_player_by_id(int32_t id) const;
+    active_object* get_active_object_by_id(int32_t id) const;
+    net* get_net_by_id(int32_t id) const;
+    environment_object* get_environment_object_by_id(int32_t id) const;
+    team* get_team_by_id(int32_t id) const;
+    position* get_position_by_id(int32_t id) const;
+    game_action* get_game_action_by_id(int32_t id) const;
+    game_object* get_game_object_by_id(int32_t id) const;
+    void set_map_size(float size_x, float size_y);
+    void add_chat_line(const std::wstring& line);
+
+    // --- Loop (engine_loop.cpp) ---
+    bool run();
+    // One iteration of the loop: processing, game actions, network.
+    void loop_iteration();
+    void loop_processing();
+    void process_players();
+    void process_active_objects();
+    void process_nets();
+
+    // --- Mod lifecycle (engine_mod.cpp) ---
+    bool initialize();
+    void load_mod();
+    void unload_mod();
+    void unload_resources();
+    bool deinitialize();
+
+    // --- Game clock and states (engine_clock.cpp) ---
+    void reset_clock();
+    void start_game();
+    void start_round();
+    void start_play();
+    team* get_winning_team() const;
+    void perform_clock();
+    void clear_eliminations();
+
+    // --- Goals (engine_goals.cpp) ---
+    void trigger_goal(active_object* object, net* goal_net);
+
+    // --- Game actions (engine_actions.cpp) ---
+    game_action* create_game_action();
+    void loop_game_actions();
+
+    // --- Teams, positions, colours, statistics (records in their own files) ---
+    team* create_team();
+    position* create_position();
+    color* create_color(int r, int g, int b, int a);
+    statistic* create_statistic();
+
+    // --- Arena objects (src/objects) ---
+    void clear_active_objects();
+
+    // --- Bots (src/objects/bot.cpp) ---
+    void remove_all_bots();
+
+    // --- Clients (src/net/client.cpp) ---
+    client* create_client();
+    // After each processing pass: eliminated clients leave gameplay, bots act.
+    void process_client_after_pass(client* participant);
+
+    // --- Server host, broadcast, chat (src/net) ---
+    bool server_initialize();
+    void server_deinitialize();
+    void server_tick();
+};

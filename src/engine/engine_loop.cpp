@@ -1,0 +1,67 @@
+#include "app/game_instance.h"
+#include "app/sound_instance.h"
+#include "common/clock.h"
+#include "common/console.h"
+#include "engine/engine_instance.h"
+#include "net/client.h"
+#include "objects/active_object.h"
+#include "objects/player.h"
+#include "physics/physics_instance.h"
+
+bool engine_instance::run()
+{
+    if (!initialize()) return false;
+    // Client and local modes build their menus here; the server has nothing to set up.
+    reset_clock();
+    start_game();
+    console_line("===============================");
+    console_line("Starting Engine Loop...");
+    console_line("===============================");
+    while (!quit_requested) loop_iteration();
+    deinitialize();
+    return true;
+}
+
+void engine_instance::loop_iteration()
+{
+    loop_processing();
+    loop_game_actions();
+    if (game->network_type == 0) server_tick();
+    // The client's network tick and frame drawing belong to the presentation side.
+}
+
+void engine_instance::loop_processing()
+{
+    perform_clock();
+
+    // Throttled, not scheduled: the pass runs on the first iteration at least
+    // process_interval after the previous pass, and a late pass is never made up.
+    int32_t now = process_clock::now();
+    if (static_cast<float>(now) < static_cast<float>(last_process_time) + process_interval) return;
+
+    if (game->network_type == 0 || game->network_type == -1) {
+        process_players();
+        process_active_objects();
+        process_nets();
+    }
+    game->physics->process();
+    last_process_time = now;
+    if (game->sound_enabled && game->sound) game->sound->update();
+
+    for (size_t i = 0; i < clients.size(); ++i) process_client_after_pass(clients[i]);
+}
+
+void engine_instance::process_players()
+{
+    for (size_t i = 0; i < players.size(); ++i) players[i]->perform();
+}
+
+void engine_instance::process_active_objects()
+{
+    for (size_t i = 0; i < active_objects.size(); ++i) active_objects[i]->perform();
+}
+
+void engine_instance::process_nets()
+{
+    // Nets have no per-pass work.
+}

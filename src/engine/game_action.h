@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdint>
+
+class game_instance;
+
+class game_action {
+public:
+    int32_t id = 0;
+    game_instance* game = nullptr;
+
+    // Leaves the engine's registry and frees the record.
+    void unload();
+};

@@ -1,0 +1,16 @@
+#include "engine/team.h"
+
+#include "app/game_instance.h"
+#include "engine/engine_instance.h"
+#include "engine/registry.h"
+
+void team::unload()
+{
+    if (game && game->engine) erase_by_id(game->engine->teams, id);
+    delete this;
+}
+
+team* engine_instance::create_team()
+{
+    return create_registered(game, teams, last_team_id);
+}

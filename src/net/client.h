@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <enet/enet.h>
+
+class game_instance;
+class bot;
+class team;
+class position;
+class player;
+
+// One participant: a person connected over the network, or the record behind a bot.
+class client {
+public:
+    int32_t id = 0;
+    bot* bot_ref = nullptr; // the bot this record belongs to, none for a network client
+    bool admin = false;
+    bool is_local = false;
+    bool is_bot = false;
+    bool clock_synced = false;
+    int32_t sent_game_state = 0;
+    int32_t sent_game_clock = 0;
+    int32_t sent_game_round = 0;
+    int32_t sent_game_pause_time = 0;
+    int32_t handedness = -1;
+    std::string name = "Player";
+    ENetPeer* peer = nullptr;
+    game_instance* game = nullptr;
+    team* _team = nullptr;
+    position* _position = nullptr;
+    player* _player = nullptr;
+    int32_t pending_player_id = 0;
+    bool eliminated = false;
+    std::vector<float> stats;
+
+    // Removes the skater of this client, if any.
+    void leave_gameplay();
+
+    // Leaves the engine's registries (leaving gameplay first) and frees the record.
+    void unload();
+};

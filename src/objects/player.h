@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+
+class game_instance;
+
+class player {
+public:
+    int32_t id = 0;
+    game_instance* game = nullptr;
+
+    // One processing pass of this object.
+    void perform() {}
+
+    // Leaves the engine's registry and frees the record.
+    void unload();
+};
