@@ -3,10 +3,15 @@
 
 class game_instance;
 
+// An RGBA colour, shared by reference wherever it is used.
 class color {
 public:
-    int32_t id = 0;
     game_instance* game = nullptr;
+    int32_t id = 0;
+    uint8_t r = 255;
+    uint8_t g = 255;
+    uint8_t b = 255;
+    uint8_t a = 255;
 
     // Leaves the engine's registry and frees the record.
     void unload();

@@ -1,12 +1,16 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 class game_instance;
 
+// A per-player counter definition; the values live in the clients.
 class statistic {
 public:
     int32_t id = 0;
     game_instance* game = nullptr;
+    std::wstring name = L"Statistic";
+    std::wstring abbreviation = L"S";
 
     // Leaves the engine's registry and frees the record.
     void unload();

@@ -14,3 +14,9 @@ team* engine_instance::create_team()
 {
     return create_registered(game, teams, last_team_id);
 }
+
+void team::set_score(int32_t new_score)
+{
+    // The score message to connected clients arrives with the wire protocol.
+    score = new_score;
+}
