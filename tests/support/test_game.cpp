@@ -1,0 +1,66 @@
+#include "support/test_game.h"
+
+#include <fstream>
+#include <random>
+
+#include "app/graphics_instance.h"
+#include "app/sound_instance.h"
+#include "physics/physics_instance.h"
+#include "scripting/scripting_instance.h"
+
+test_game::test_game() : owned(new game_instance())
+{
+    game = owned;
+    owned->network_type = 0;
+    owned->graphics_enabled = false;
+    owned->sound_enabled = false;
+    owned->graphics = new graphics_instance();
+    owned->graphics->game = owned;
+    owned->sound = new sound_instance();
+    owned->sound->game = owned;
+    owned->physics = new physics_instance();
+    owned->physics->game = owned;
+    owned->physics->initialize();
+    owned->scripting = new scripting_instance();
+    owned->scripting->game = owned;
+    owned->scripting->initialize();
+    owned->engine = new engine_instance();
+    owned->engine->game = owned;
+}
+
+test_game::~test_game()
+{
+    delete owned->engine;
+    owned->engine = nullptr;
+    owned->scripting->deinitialize();
+    owned->physics->deinitialize();
+    delete owned;
+    game = nullptr;
+}
+
+scoped_work_dir::scoped_work_dir() : previous(std::filesystem::current_path())
+{
+    std::random_device random;
+    dir = std::filesystem::temp_directory_path() / ("quellith-test-" + std::to_string(random()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+}
+
+scoped_work_dir::~scoped_work_dir()
+{
+    std::filesystem::current_path(previous);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+void scoped_work_dir::write_mod(const std::string& name, const std::string& source) const
+{
+    auto mod_dir = dir / "data" / "mods" / name;
+    std::filesystem::create_directories(mod_dir);
+    std::ofstream(mod_dir / "mod.as") << source;
+}
+
+std::filesystem::path source_dir()
+{
+    return QUELLITH_SOURCE_DIR;
+}
