@@ -4,6 +4,18 @@
 #include <random>
 
 #include "app/graphics_instance.h"
+#include "engine/color.h"
+#include "engine/game_action.h"
+#include "engine/position.h"
+#include "engine/registry.h"
+#include "engine/statistic.h"
+#include "engine/team.h"
+#include "net/client.h"
+#include "objects/active_object.h"
+#include "objects/environment_object.h"
+#include "objects/game_object.h"
+#include "objects/net.h"
+#include "objects/player.h"
 #include "app/sound_instance.h"
 #include "physics/physics_instance.h"
 #include "scripting/scripting_instance.h"
@@ -30,6 +42,21 @@ test_game::test_game() : owned(new game_instance())
 
 test_game::~test_game()
 {
+    // Release what the test left in the registries, in the mod unloading's order,
+    // without the console lines and script calls of the real unloading.
+    engine_instance& e = *owned->engine;
+    unload_all(e.players);
+    unload_all(e.active_objects);
+    unload_all(e.nets);
+    unload_all(e.environment_objects);
+    unload_all(e.teams);
+    unload_all(e.colors);
+    unload_all(e.positions);
+    unload_all(e.statistics);
+    unload_all(e.game_objects);
+    unload_all(e.clients);
+    for (game_action* action : e.game_actions) delete action;
+    e.game_actions.clear();
     delete owned->engine;
     owned->engine = nullptr;
     owned->scripting->deinitialize();

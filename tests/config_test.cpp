@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/game_instance.h"
+#include "app/graphics_instance.h"
+#include "support/test_game.h"
+
+namespace {
+
+const char* DEFAULT_CONFIG =
+    "[player]\nname=Player\n\n"
+    "[controls]\nmouse_sensitivity=1.000000\nhandedness=-1\n\n"
+    "[display]\nfov=105.000000\nmap_scale=0.250000\nmap_opacity=0.200000\n\n"
+    "[graphics]\nwidth=1024\nheight=768\ndepth=16\nrate=60\nfullscreen=0\ncolorblind=0\n\n"
+    "[sound]\nvolume_master=1.000000\nvolume_atmosphere=1.000000\nvolume_objects=1.000000\n"
+    "volume_arena_sounds=1.000000\nvolume_menu_music=1.000000\nvolume_arena_music=1.000000\n"
+    "volume_gui=1.000000\n\n"
+    "[client]\nserver_ip=localhost\nserver_port=27586\n\n"
+    "[server]\nname=Untitled Server\nmotd=Welcome to untitled server\nport=27586\ntick_rate=30\n"
+    "password=80417\n";
+
+std::string read_file(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A server-mode game_instance with only what configuration needs.
+struct config_game {
+    game_instance instance;
+    config_game()
+    {
+        instance.network_type = 0;
+        instance.graphics = new graphics_instance();
+        instance.graphics->game = &instance;
+    }
+    std::string load()
+    {
+        testing::internal::CaptureStdout();
+        instance.initialize_configuration();
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+} // namespace
+
+TEST(Config, FreshStartWritesDefaultsAndReadsThemBack)
+{
+    scoped_work_dir dir;
+    config_game g;
+    EXPECT_EQ(g.load(), "Loading Configuration...\nCan't Load 'config.ini'\n"
+                        "Loading Configuration...\nConfiguration Loaded!\n");
+    EXPECT_EQ(read_file(dir.path() / "config.ini"), DEFAULT_CONFIG);
+    EXPECT_EQ(g.instance.port, 27586);
+    EXPECT_EQ(g.instance.tick_rate, 30);
+    // The read defaults differ from the constructor's in two keys: both are written, so
+    // what is read back is what was written.
+    EXPECT_EQ(g.instance.motd, "Welcome to untitled server");
+    EXPECT_EQ(g.instance.password, "80417");
+}
+
+TEST(Config, ValuesFromFile)
+{
+    struct config_case {
+        const char* name;
+        const char* file;
+        int32_t port;
+        int32_t tick_rate;
+        float fov;
+        const char* server_name;
+        const char* motd;
+    };
+    const config_case cases[] = {
+        {"section and key ignore case", "[SERVER]\nPort=27000\n", 27000, 30, 105, "Untitled Server",
+         "Welcome to Untitled Server"},
+        {"hexadecimal port", "[server]\nport=0x6BC2\n", 27586, 30, 105, "Untitled Server",
+         "Welcome to Untitled Server"},
+        {"non-numeric port takes the default", "[server]\nport=abc\n", 27586, 30, 105, "Untitled Server",
+         "Welcome to Untitled Server"},
+        {"fov is read as an integer", "[display]\nfov=90.7\n", 27586, 30, 90, "Untitled Server",
+         "Welcome to Untitled Server"},
+        {"only a tick rate", "[server]\ntick_rate=60\n", 27586, 60, 105, "Untitled Server",
+         "Welcome to Untitled Server"},
+        {"malformed lines are skipped", "[server]\nthis is not a key\nname=Rink\n[broken\nmotd=Hi\n", 27586, 30,
+         105, "Rink", "Hi"},
+        {"tick rate 0 falls back", "[server]\ntick_rate=0\n", 27586, 30, 105, "Untitled Server",
+         "Welcome to Untitled Server"},
+        {"tick rate above 255 falls back", "[server]\ntick_rate=300\n", 27586, 30, 105, "Untitled Server",
+         "Welcome to Untitled Server"},
+        {"tick rate 255 is kept", "[server]\ntick_rate=255\n", 27586, 255, 105, "Untitled Server",
+         "Welcome to Untitled Server"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scoped_work_dir dir;
+        std::ofstream(dir.path() / "config.ini") << c.file;
+        config_game g;
+        std::string out = g.load();
+        EXPECT_EQ(out.rfind("Loading Configuration...\n", 0), 0u);
+        EXPECT_NE(out.find("Configuration Loaded!\n"), std::string::npos);
+        EXPECT_EQ(g.instance.port, c.port);
+        EXPECT_EQ(g.instance.tick_rate, c.tick_rate);
+        EXPECT_EQ(g.instance.fov, c.fov);
+        EXPECT_EQ(g.instance.server_name, c.server_name);
+        EXPECT_EQ(g.instance.motd, c.motd);
+    }
+}
+
+TEST(Config, OutOfRangeTickRateIsReported)
+{
+    scoped_work_dir dir;
+    std::ofstream(dir.path() / "config.ini") << "[server]\ntick_rate=0\n";
+    config_game g;
+    EXPECT_NE(g.load().find("Invalid tick_rate 0 in 'config.ini', using 30\n"), std::string::npos);
+}
+
+TEST(Config, SaveThenReadKeepsEveryValueButFovFraction)
+{
+    scoped_work_dir dir;
+    config_game first;
+    first.instance.player_name = "Skater";
+    first.instance.handedness = 1;
+    first.instance.fov = 90.5f;
+    first.instance.map_scale = 0.5f;
+    first.instance.volume_gui = 0.25f;
+    first.instance.graphics->width = 1920;
+    first.instance.graphics->vsync = 1;
+    first.instance.server_name = "Rink";
+    first.instance.motd = "Hello";
+    first.instance.port = 27000;
+    first.instance.tick_rate = 60;
+    first.instance.password = "secret";
+    ASSERT_TRUE(first.instance.save_configuration());
+
+    config_game second;
+    second.load();
+    const game_instance& read = second.instance;
+    EXPECT_EQ(read.player_name, "Skater");
+    EXPECT_EQ(read.handedness, 1);
+    EXPECT_EQ(read.fov, 90.0f);
+    EXPECT_EQ(read.map_scale, 0.5f);
+    EXPECT_EQ(read.volume_gui, 0.25f);
+    EXPECT_EQ(read.graphics->width, 1920);
+    EXPECT_EQ(read.graphics->vsync, 0);
+    EXPECT_EQ(read.server_name, "Rink");
+    EXPECT_EQ(read.motd, "Hello");
+    EXPECT_EQ(read.port, 27000);
+    EXPECT_EQ(read.tick_rate, 60);
+    EXPECT_EQ(read.password, "secret");
+}
+
+TEST(Config, UnwritableDirectoryContinuesOnceWithValuesInMemory)
+{
+    scoped_work_dir dir;
+    // A link into a missing directory can be neither read nor created, even as root.
+    std::filesystem::create_symlink(dir.path() / "missing" / "config.ini", dir.path() / "config.ini");
+    config_game g;
+    EXPECT_EQ(g.load(), "Loading Configuration...\nCan't Load 'config.ini'\n"
+                        "Loading Configuration...\nCan't Load 'config.ini'\n"
+                        "Can't create 'config.ini', continuing with default settings\n");
+    EXPECT_EQ(g.instance.port, 27586);
+    EXPECT_EQ(g.instance.tick_rate, 30);
+}
