@@ -21,6 +21,9 @@ void client::unload()
         if (engine->last_goal_scorer && engine->last_goal_scorer->id == id) engine->last_goal_scorer = nullptr;
         if (engine->last_goal_assist_1 && engine->last_goal_assist_1->id == id) engine->last_goal_assist_1 = nullptr;
         if (engine->last_goal_assist_2 && engine->last_goal_assist_2->id == id) engine->last_goal_assist_2 = nullptr;
+        // The scorer of the deciding goal is read again if play resumes after the game is
+        // decided; a departed client must not leave a dangling reference behind.
+        if (engine->deciding_goal_scorer && engine->deciding_goal_scorer->id == id) engine->deciding_goal_scorer = nullptr;
         erase_by_id(engine->network_clients, id);
         erase_by_id(engine->clients, id);
     }
@@ -32,7 +35,36 @@ void engine_instance::process_client_after_pass(client* participant)
     // Leaving gameplay when eliminated and the bot's turn arrive with their own work.
 }
 
+void client::enter_gameplay()
+{
+    // Creating the skater at its spawn point arrives with the skater and gameplay work.
+}
+
 void client::leave_gameplay()
 {
     // Removing the skater arrives with the skater and gameplay work.
+}
+
+void client::clear_stats()
+{
+    // One set_stat per value, so connected clients hear about each of them.
+    for (size_t i = 0; i < stats.size(); ++i) set_stat(static_cast<int32_t>(i), 0.0f);
+}
+
+void client::set_stat(int32_t index, float value)
+{
+    if (index < 0 || static_cast<size_t>(index) >= stats.size()) return;
+    stats[static_cast<size_t>(index)] = value;
+    // Server with network clients: broadcast this client's statistic packet here, reliable on channel 0.
+}
+
+float client::get_stat(int32_t index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= stats.size()) return -1.0f;
+    return stats[static_cast<size_t>(index)];
+}
+
+void client::uneliminate()
+{
+    eliminated = false;
 }

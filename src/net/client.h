@@ -35,8 +35,19 @@ public:
     bool eliminated = false;
     std::vector<float> stats;
 
+    // Creates the skater on the chosen team and position.
+    void enter_gameplay();
     // Removes the skater of this client, if any.
     void leave_gameplay();
+
+    // Statistic values, indexed like the engine's statistic list. set_stat ignores an
+    // index out of range; get_stat answers -1 for one.
+    void clear_stats();
+    void set_stat(int32_t index, float value);
+    float get_stat(int32_t index) const;
+
+    // Re-admits an eliminated client to gameplay.
+    void uneliminate();
 
     // Leaves the engine's registries (leaving gameplay first) and frees the record.
     void unload();
