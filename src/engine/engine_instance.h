@@ -156,6 +156,8 @@ public:
     team* get_winning_team() const;
     void perform_clock();
     void clear_eliminations();
+    // The clock ran out in play: intermission, or game over with a unique leader.
+    void end_round();
 
     // --- Goals (engine_goals.cpp) ---
     void trigger_goal(active_object* object, net* goal_net);
@@ -163,6 +165,8 @@ public:
     // --- Game actions (engine_actions.cpp) ---
     game_action* create_game_action();
     void loop_game_actions();
+    // Queues the end of the game: the winner's id and the deciding goal's scorer (0 = none).
+    void queue_game_over(int32_t winning_team_id, int32_t deciding_scorer_id);
 
     // --- Teams, positions, colours, statistics (records in their own files) ---
     team* create_team();
