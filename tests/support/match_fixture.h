@@ -14,24 +14,13 @@
 #include "objects/active_object.h"
 #include "support/test_game.h"
 
-// A server-mode engine on a hand-driven clock, for the rules of the match: teams, clients
-// and statistics are made here and released again after each test.
+// A server-mode engine on a hand-driven clock, for the rules of the match. The test game
+// releases whatever the test left in the registries.
 class match_test : public ::testing::Test {
 protected:
     fake_clock clock{0};
     test_game world;
     engine_instance& engine = world.engine();
-
-    ~match_test() override
-    {
-        for (game_action* action : engine.game_actions) delete action;
-        engine.game_actions.clear();
-        unload_all(engine.active_objects);
-        unload_all(engine.clients);
-        unload_all(engine.positions);
-        unload_all(engine.teams);
-        unload_all(engine.statistics);
-    }
 
     team* add_team()
     {
