@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "common/constants.h"
 #include "support/match_fixture.h"
 
@@ -32,6 +34,19 @@ TEST_F(match_clock, TicksOnceForALateCallAndCountsTheNextSecondFromThatCall)
     engine.perform_clock();
     engine.perform_clock();
     EXPECT_EQ(engine.game_clock, 17);
+}
+
+TEST_F(match_clock, KeepsTickingWhenTheProcessClockWraps)
+{
+    clock.set(INT32_MAX - 499);
+    engine.reset_clock();
+    engine.game_state = GAME_STATE_NONE;
+    clock.set(INT32_MIN + 499); // 999 ms later
+    engine.perform_clock();
+    EXPECT_EQ(engine.game_clock, 20);
+    clock.set(INT32_MIN + 500);
+    engine.perform_clock();
+    EXPECT_EQ(engine.game_clock, 19);
 }
 
 TEST_F(match_clock, CompletePauseFreezesTheClockUntilResumed)

@@ -5,7 +5,6 @@
 #include "common/console.h"
 #include "common/constants.h"
 #include "engine/engine_instance.h"
-#include "engine/game_action.h"
 #include "engine/team.h"
 #include "net/client.h"
 #include "objects/player.h"
@@ -68,6 +67,13 @@ void restore_controls(skater_type& skater, const held_controls& held)
         skater.stick_yaw = held.stick_yaw;
         skater.blade_angle = held.blade_angle;
     }
+}
+
+// The process clock is an int32 of milliseconds that wraps after about 24.8 days of
+// uptime; taking the difference modulo 2^32 keeps the tick going across the wrap.
+int32_t elapsed_ms(int32_t now, int32_t since)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(since));
 }
 
 // Pauses count down once per tick. A pause that has dropped below zero (only a client,
@@ -176,7 +182,7 @@ team* engine_instance::get_winning_team() const
 void engine_instance::perform_clock()
 {
     int32_t now = process_clock::now();
-    if (now - last_clock_tick < CLOCK_TICK_MS) return;
+    if (elapsed_ms(now, last_clock_tick) < CLOCK_TICK_MS) return;
     last_clock_tick = now; // a late tick is not made up: at most one tick per call
 
     bool simulating = game->network_type != 1;
