@@ -1,4 +1,6 @@
 #include "app/game_instance.h"
+#include "app/server_events.h"
+#include "app/signals.h"
 #include "app/sound_instance.h"
 #include "common/clock.h"
 #include "common/console.h"
@@ -17,7 +19,12 @@ bool engine_instance::run()
     console_line("===============================");
     console_line("Starting Engine Loop...");
     console_line("===============================");
-    while (!quit_requested) loop_iteration();
+    while (!quit_requested) {
+        loop_iteration();
+        report_loop_iteration();
+        // SIGINT or SIGTERM: the iteration under way has finished, leave the loop cleanly.
+        if (shutdown_signal_received()) quit_requested = true;
+    }
     deinitialize();
     return true;
 }
