@@ -1,18 +1,61 @@
 #include <cstdio>
+#include <memory>
+#include <optional>
 
+#include "app/agones.h"
+#include "app/command_line.h"
 #include "app/game_instance.h"
+#include "app/server_events.h"
+#include "app/signals.h"
+#include "common/console.h"
 
-int main(int, char**)
+namespace {
+
+// The dedicated server: start-up, the engine loop until SIGINT or SIGTERM, shut-down.
+int run_server()
+{
+    install_shutdown_signals();
+    game = new game_instance();
+    game->network_type = 0;
+    game->startup();
+
+    // In a fleet, the orchestrator's sidecar hears when the server is ready, healthy and gone.
+    std::unique_ptr<agones_sdk> fleet;
+    if (std::optional<uint16_t> port = agones_port_from_environment()) fleet = std::make_unique<agones_sdk>(*port);
+    attach_server_events(fleet.get());
+
+    game->initialize();
+    game->deinitialize();
+
+    attach_server_events(nullptr);
+    if (fleet) fleet->shutdown();
+    delete game;
+    game = nullptr;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
 {
     // Line-buffered even when piped, so operators see each line as it is written.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
-    game = new game_instance();
-    game->network_type = 0;
-    game->startup();
-    game->initialize();
-    game->deinitialize();
-    delete game;
-    game = nullptr;
-    return 0;
+    command_line options = parse_command_line(argc, argv);
+    switch (options.action) {
+    case command_line_action::help:
+        console_print(help_text());
+        return 0;
+    case command_line_action::version:
+        console_print(version_text());
+        return 0;
+    case command_line_action::check_mod:
+        console_error_line("--check-mod is not available in this build");
+        return 1;
+    case command_line_action::run:
+        break;
+    }
+    for (const std::string& argument : options.ignored)
+        console_error_line("Ignoring argument '" + argument + "' (see --help)");
+    return run_server();
 }

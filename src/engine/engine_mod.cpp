@@ -1,4 +1,5 @@
 #include "app/game_instance.h"
+#include "app/server_events.h"
 #include "common/console.h"
 #include "common/text.h"
 #include "engine/color.h"
@@ -38,7 +39,7 @@ bool engine_instance::initialize()
 
     load_mod();
     process_interval = 8.0f;
-    if (game->network_type == 0) server_initialize();
+    if (game->network_type == 0 && server_initialize()) report_host_listening();
     return true;
 }
 
