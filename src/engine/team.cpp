@@ -3,6 +3,8 @@
 #include "app/game_instance.h"
 #include "engine/engine_instance.h"
 #include "engine/registry.h"
+#include "net/message_send.h"
+#include "net/messages.h"
 
 void team::unload()
 {
@@ -17,6 +19,6 @@ team* engine_instance::create_team()
 
 void team::set_score(int32_t new_score)
 {
-    // The score message to connected clients arrives with the wire protocol.
     score = new_score;
+    if (game && game->network_type == 0 && game->engine) broadcast_message(*game->engine, score_update_message{id, score});
 }

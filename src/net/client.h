@@ -5,6 +5,8 @@
 
 #include <enet/enet.h>
 
+#include "net/network_packet.h"
+
 class game_instance;
 class bot;
 class team;
@@ -51,4 +53,7 @@ public:
 
     // Leaves the engine's registries (leaving gameplay first) and frees the record.
     void unload();
+
+    // This client's statistic values as a statistic-update message (prints the count).
+    network_packet build_statistic_packet() const;
 };
