@@ -1,113 +1,49 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <optional>
 #include <vector>
-
-#include <enet/enet.h>
 
 #include "engine/team.h"
 #include "net/client.h"
 #include "net/message_send.h"
 #include "net/messages.h"
 #include "support/test_game.h"
+#include "support/net_loopback.h"
 
 namespace {
 
 using bytes = std::vector<uint8_t>;
 
-struct received {
-    bytes data;
-    uint8_t channel = 0;
-    bool reliable = false;
-};
-
-// A listening host and one client host connected to it over loopback, on a port the
-// system picks. Every wait is a bounded number of short services.
-class loopback : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(enet_initialize(), 0);
-        ENetAddress listen{};
-        enet_address_set_host(&listen, "127.0.0.1");
-        listen.port = 0;
-        server = enet_host_create(&listen, 4, NETWORK_CHANNEL_COUNT, 0, 0);
-        ASSERT_NE(server, nullptr);
-        remote = enet_host_create(nullptr, 1, 2, 0, 0);
-        ASSERT_NE(remote, nullptr);
-        ENetAddress target{};
-        enet_address_set_host(&target, "127.0.0.1");
-        target.port = server->address.port;
-        ASSERT_NE(enet_host_connect(remote, &target, 2, 0), nullptr);
-
-        bool remote_connected = false;
-        for (int i = 0; i < 400 && (!server_peer || !remote_connected); ++i) {
-            ENetEvent event;
-            if (enet_host_service(server, &event, 1) > 0 && event.type == ENET_EVENT_TYPE_CONNECT) server_peer = event.peer;
-            if (enet_host_service(remote, &event, 1) > 0 && event.type == ENET_EVENT_TYPE_CONNECT) remote_connected = true;
-        }
-        ASSERT_NE(server_peer, nullptr);
-        ASSERT_TRUE(remote_connected);
-    }
-
-    void TearDown() override
-    {
-        if (remote) enet_host_destroy(remote);
-        if (server) enet_host_destroy(server);
-        enet_deinitialize();
-    }
-
-    // The next message the client host receives, if one arrives within the bound.
-    std::optional<received> next_received()
-    {
-        for (int i = 0; i < 400; ++i) {
-            enet_host_flush(server);
-            ENetEvent event;
-            if (enet_host_service(remote, &event, 1) <= 0 || event.type != ENET_EVENT_TYPE_RECEIVE) continue;
-            network_packet packet = packet_from_enet(event.packet);
-            received message{packet.data, event.channelID, (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0};
-            enet_packet_destroy(event.packet);
-            return message;
-        }
-        return std::nullopt;
-    }
-
-    ENetHost* server = nullptr;
-    ENetHost* remote = nullptr;
-    ENetPeer* server_peer = nullptr;
-};
-
 } // namespace
 
-TEST_F(loopback, OneMessageIsOnePacketWithOnePadByte)
+TEST_F(net_loopback, OneMessageIsOnePacketWithOnePadByte)
 {
     ASSERT_TRUE(send_message(server_peer, build_message(score_update_message{2, 3}), 0, true));
-    std::optional<received> got = next_received();
+    std::optional<received_message> got = next_received();
     ASSERT_TRUE(got);
     EXPECT_EQ(got->data, (bytes{73, 0, 0, 0, 2, 0, 0, 0, 3, 0}));
     EXPECT_EQ(got->channel, 0);
     EXPECT_TRUE(got->reliable);
 }
 
-TEST_F(loopback, CatalogueChoosesChannelAndDelivery)
+TEST_F(net_loopback, CatalogueChoosesChannelAndDelivery)
 {
     ASSERT_TRUE(send_message(server_peer, translation_pack_update_message{5, {}, {}}));
-    std::optional<received> world = next_received();
+    std::optional<received_message> world = next_received();
     ASSERT_TRUE(world);
     EXPECT_EQ(world->data, (bytes{45, 0, 0, 0, 5, 148, 0}));
     EXPECT_EQ(world->channel, 1);
     EXPECT_FALSE(world->reliable);
 
     ASSERT_TRUE(send_message(server_peer, announce_new_game_message{}));
-    std::optional<received> new_game = next_received();
+    std::optional<received_message> new_game = next_received();
     ASSERT_TRUE(new_game);
     EXPECT_EQ(new_game->data, (bytes{54, 0}));
     EXPECT_EQ(new_game->channel, 0);
     EXPECT_TRUE(new_game->reliable);
 }
 
-TEST_F(loopback, ScoreChangesReachEveryPeerOfTheEngine)
+TEST_F(net_loopback, ScoreChangesReachEveryPeerOfTheEngine)
 {
     test_game fixture;
     engine_instance& engine = fixture.engine();
@@ -116,13 +52,13 @@ TEST_F(loopback, ScoreChangesReachEveryPeerOfTheEngine)
     home->set_score(4);
     engine.server_host = nullptr;
 
-    std::optional<received> got = next_received();
+    std::optional<received_message> got = next_received();
     ASSERT_TRUE(got);
     EXPECT_EQ(got->data, (bytes{73, 0, 0, 0, static_cast<uint8_t>(home->id), 0, 0, 0, 4, 0}));
     EXPECT_EQ(home->score, 4);
 }
 
-TEST_F(loopback, EachClientWithAPeerGetsItsOwnSend)
+TEST_F(net_loopback, EachClientWithAPeerGetsItsOwnSend)
 {
     test_game fixture;
     engine_instance& engine = fixture.engine();
@@ -132,7 +68,7 @@ TEST_F(loopback, EachClientWithAPeerGetsItsOwnSend)
     send_to_each_client(engine, active_object_remove_message{12});
     person->peer = nullptr;
 
-    std::optional<received> got = next_received();
+    std::optional<received_message> got = next_received();
     ASSERT_TRUE(got);
     EXPECT_EQ(got->data, (bytes{30, 0, 0, 0, 12, 0}));
     EXPECT_FALSE(next_received()) << "exactly one send for the one peer";

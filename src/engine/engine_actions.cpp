@@ -7,6 +7,8 @@
 #include "engine/game_action.h"
 #include "engine/statistic.h"
 #include "net/client.h"
+#include "net/listing_records.h"
+#include "net/message_send.h"
 #include "scripting/scripting_instance.h"
 
 namespace {
@@ -89,7 +91,7 @@ void engine_instance::loop_game_actions()
     // By index: the mod's goal hook runs in the middle of the walk and may queue more.
     for (size_t i = 0; i < game_actions.size(); ++i) {
         apply_game_action(*this, *game_actions[i]);
-        // Server: broadcast the action here to every connected peer, reliable on channel 0.
+        if (game->network_type == 0) broadcast_message(*this, make_game_action_message(*game_actions[i]));
     }
     // The queue never outlives an iteration.
     for (game_action* action : game_actions) delete action;

@@ -7,6 +7,8 @@
 #include "engine/engine_instance.h"
 #include "engine/team.h"
 #include "net/client.h"
+#include "net/message_send.h"
+#include "net/messages.h"
 #include "objects/player.h"
 #include "physics/physics_instance.h"
 #include "scripting/scripting_instance.h"
@@ -121,7 +123,7 @@ void engine_instance::start_game()
         participant->_position = nullptr;
     }
 
-    // Server with network clients: broadcast the new-game announcement here, reliable on channel 0.
+    if (game->network_type == 0 && !network_clients.empty()) broadcast_message(*this, announce_new_game_message{});
     if (game->network_type != 1) game->scripting->run_void_function("void _start_game()");
     start_round();
     start_play();

@@ -3,6 +3,7 @@
 #include "app/game_instance.h"
 #include "engine/engine_instance.h"
 #include "engine/registry.h"
+#include "net/message_send.h"
 
 client* engine_instance::create_client()
 {
@@ -55,7 +56,8 @@ void client::set_stat(int32_t index, float value)
 {
     if (index < 0 || static_cast<size_t>(index) >= stats.size()) return;
     stats[static_cast<size_t>(index)] = value;
-    // Server with network clients: broadcast this client's statistic packet here, reliable on channel 0.
+    if (game && game->network_type == 0 && game->engine && !game->engine->network_clients.empty())
+        broadcast_message(*game->engine, build_statistic_packet(), NETWORK_CHANNEL_EVENTS, true);
 }
 
 float client::get_stat(int32_t index) const
