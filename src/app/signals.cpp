@@ -1,7 +1,10 @@
 #include "app/signals.h"
 
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <atomic>
-#include <csignal>
 
 namespace {
 
@@ -11,12 +14,21 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void on_shutdown_signal(int signal_number)
 {
-    if (shutdown_signalled.exchange(true)) {
-        // Second signal: the operator insists. Restore the default action and re-raise, so
-        // the process ends now and its status says which signal ended it.
-        std::signal(signal_number, SIG_DFL);
-        std::raise(signal_number);
-    }
+    if (!shutdown_signalled.exchange(true)) return;
+
+    // Second signal: the operator insists. Restore the default action and raise the signal
+    // again, unblocked, so the process ends now and its status says which signal ended it.
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    sigaction(signal_number, &default_action, nullptr);
+    sigset_t this_signal;
+    sigemptyset(&this_signal);
+    sigaddset(&this_signal, signal_number);
+    pthread_sigmask(SIG_UNBLOCK, &this_signal, nullptr);
+    raise(signal_number);
+    // Still here: as process 1 of a container the kernel ignores default-action signals.
+    _exit(128 + signal_number);
 }
 
 void handle(int signal_number)
