@@ -1,17 +1,94 @@
 #pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <ode/ode.h>
+#include <vector3d.h>
+
+#include "physics/physics_joint.h"
+#include "physics/physics_material.h"
+#include "physics/physics_object.h"
 
 class game_instance;
 
-// The rigid-body world. (Filled in by the physics work: world, spaces, objects, step.)
+// The rigid-body world over ODE: the world, twelve collision spaces, the contact joint
+// group, and the objects, materials and joints it hands out. Stepped once per engine tick.
 class physics_instance {
 public:
-    bool initialized = false;
-    game_instance* game = nullptr;
+    physics_instance() = default;
+    ~physics_instance();
+    physics_instance(const physics_instance&) = delete;
+    physics_instance& operator=(const physics_instance&) = delete;
 
-    void initialize() { initialized = true; }
-    void deinitialize() { initialized = false; }
-    // One fixed physics step.
-    void process() {}
+    bool initialized = false;
+    int32_t last_material_id = 0;
+    int32_t last_object_id = 0;
+    int32_t last_joint_id = 0;
+    float gravity_x = 0.0f;
+    float gravity_y = -45.0f;
+    float gravity_z = 0.0f;
+    bool show_shapes = true; // visuals for new shapes; presentation only
+    std::vector<physics_object*> objects;
+    std::vector<physics_joint*> joints;
+    std::vector<physics_material*> materials;
+    game_instance* game = nullptr;
+    dWorldID world = nullptr;
+    dJointGroupID contact_group = nullptr;
+
+    // The spaces, in creation order. Scripts see all but default, nets, goals and triggers.
+    dSpaceID space_default = nullptr;
+    dSpaceID space_ground = nullptr;
+    dSpaceID space_boundary = nullptr;
+    dSpaceID space_ground_stick = nullptr;
+    dSpaceID space_environment = nullptr;
+    dSpaceID space_players = nullptr;
+    dSpaceID space_player_tools = nullptr;
+    dSpaceID space_active_objects = nullptr;
+    dSpaceID space_generic_objects = nullptr;
+    dSpaceID space_nets = nullptr;
+    dSpaceID space_goals = nullptr;
+    dSpaceID space_triggers = nullptr;
+
+    physics_material* default_material = nullptr;
+
+    // --- Life cycle (physics_instance.cpp) ---
+    void initialize();
+    void deinitialize();
+    // One fixed step: this step's contacts, then the world step.
+    void process();
+    void set_gravity(float x, float y, float z);
     // Unload every physics object (mod unloading).
-    void unload_objects() {}
+    void unload_objects();
+
+    // --- Records (physics_shapes.cpp) ---
+    physics_material* create_material();
+    physics_object* create_plane(int nx, int ny, int nz, float d);
+    physics_object* create_cube(float x, float y, float z, float width, float height, float depth, float mass);
+    physics_object* create_sphere(float x, float y, float z, float radius, float mass);
+    // Collision axis along the local z, mass axis along x with half the length.
+    physics_object* create_cylinder(float x, float y, float z, float radius, float length, float mass);
+    // Ball joint anchored at a's body position plus (dx, dy, dz).
+    physics_joint* create_ball(float dx, float dy, float dz, physics_object* a, physics_object* b);
+    // Angular motor in Euler mode; the caller sets axes and stops.
+    physics_joint* create_amotor(physics_object* a, physics_object* b);
+
+    // --- Contacts (physics_contacts.cpp) ---
+    // The collision passes of one step; run by process only.
+    void collisions_tick();
+
+    // --- Rotation (rotation.cpp) ---
+    // ODE quaternion (w, x, y, z) to Euler angles in degrees, as sent to clients.
+    static void QuaternionToEuler(const dReal* quaternion, irr::core::vector3df& euler);
+
+private:
+    // Every space we created, so teardown destroys them even if a script reassigned a handle.
+    std::array<dSpaceID, 12> created_spaces{};
+
+    bool client_mode() const;
+    physics_object* create_object(int32_t type, float mass);
+    void attach_body(physics_object* object, float x, float y, float z, const dMass& distribution);
+    physics_joint* create_joint(int32_t type, dJointID joint, physics_object* a, physics_object* b);
+    void collide_within(dSpaceID space);
+    void collide_across(dSpaceID first, dSpaceID second);
 };

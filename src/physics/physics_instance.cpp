@@ -1,0 +1,135 @@
+#include "physics/physics_instance.h"
+
+#include <iterator>
+#include <string>
+#include <tuple>
+
+#include "app/game_instance.h"
+#include "common/console.h"
+#include "engine/registry.h"
+#include "physics/ode_messages.h"
+
+// Contacts may correct penetration this fast (world units per second, before scaling).
+static constexpr dReal PHYSICS_CONTACT_MAX_CORRECTING_VEL = 10016;
+static constexpr dReal PHYSICS_CONTACT_SURFACE_LAYER = 0.0001;
+
+physics_instance::~physics_instance()
+{
+    // The ODE world and its library state must not outlive their owner.
+    if (initialized) deinitialize();
+}
+
+bool physics_instance::client_mode() const
+{
+    return game && game->network_type > 0;
+}
+
+void physics_instance::initialize()
+{
+    if (initialized) return;
+    console_line("===============================");
+    console_line("Initializing Physics...");
+    console_line("===============================");
+
+    // Failures inside ODE are reported in our words before ODE ends the process.
+    route_ode_messages_to_console();
+    if (!dInitODE2(0)) {
+        console_line("Physics could not be started: the physics library failed to initialise");
+        return;
+    }
+    if (!dAllocateODEDataForThread(dAllocateMaskAll)) {
+        console_line("Physics could not be started: the physics library has no memory for this thread");
+        dCloseODE();
+        return;
+    }
+
+    world = dWorldCreate();
+    dSpaceID* spaces[] = {&space_default, &space_ground, &space_boundary, &space_ground_stick,
+                          &space_environment, &space_players, &space_player_tools, &space_active_objects,
+                          &space_generic_objects, &space_nets, &space_goals, &space_triggers};
+    static_assert(std::size(spaces) == std::tuple_size_v<decltype(created_spaces)>);
+    for (size_t i = 0; i < created_spaces.size(); ++i) {
+        created_spaces[i] = dSimpleSpaceCreate(nullptr);
+        // Objects own their geometries: destroying a space must never destroy one.
+        dSpaceSetCleanup(created_spaces[i], 0);
+        *spaces[i] = created_spaces[i];
+    }
+    contact_group = dJointGroupCreate(0);
+
+    int32_t network_type = game ? game->network_type : 0;
+    console_line(std::to_string(network_type));
+    if (network_type > 0)
+        set_gravity(0, 0, 0);
+    else
+        set_gravity(gravity_x, gravity_y, gravity_z);
+
+    dWorldSetAutoDisableFlag(world, 0);
+    dWorldSetLinearDamping(world, 0);
+    dWorldSetAngularDamping(world, 0);
+    dWorldSetContactMaxCorrectingVel(world, STEP_MULTIPLIER * PHYSICS_CONTACT_MAX_CORRECTING_VEL);
+    dWorldSetContactSurfaceLayer(world, PHYSICS_CONTACT_SURFACE_LAYER);
+
+    default_material = create_material();
+    initialized = true;
+}
+
+void physics_instance::set_gravity(float x, float y, float z)
+{
+    gravity_x = x;
+    gravity_y = y;
+    gravity_z = z;
+    if (world) dWorldSetGravity(world, x * STEP_MULTIPLIER, y * STEP_MULTIPLIER, z * STEP_MULTIPLIER);
+}
+
+void physics_instance::process()
+{
+    if (!initialized) return;
+    dWorldCleanupWorkingMemory(world);
+
+    if (!client_mode()) {
+        // Last step's records go; the lists keep their capacity for this step's contacts.
+        for (physics_object* object : objects) {
+            object->first_collisions.clear();
+            object->second_collisions.clear();
+            dGeomSetData(object->geom, object);
+        }
+        collisions_tick();
+    }
+
+    dWorldStep(world, static_cast<dReal>(STEP_SIZE));
+    dJointGroupEmpty(contact_group);
+    // Copying poses to visuals is presentation work; no object has a visual on the server.
+}
+
+void physics_instance::unload_objects()
+{
+    unload_all(objects);
+}
+
+void physics_instance::deinitialize()
+{
+    if (!initialized) return;
+    console_line("===============================");
+    console_line("De-Initializing Physics...");
+    console_line("===============================");
+
+    unload_all(objects);
+    unload_all(materials);
+    unload_all(joints);
+    default_material = nullptr;
+
+    for (dSpaceID& space : created_spaces) {
+        dSpaceDestroy(space);
+        space = nullptr;
+    }
+    space_default = space_ground = space_boundary = space_ground_stick = space_environment = nullptr;
+    space_players = space_player_tools = space_active_objects = space_generic_objects = nullptr;
+    space_nets = space_goals = space_triggers = nullptr;
+    dJointGroupEmpty(contact_group);
+    dJointGroupDestroy(contact_group);
+    contact_group = nullptr;
+    dWorldDestroy(world);
+    world = nullptr;
+    dCloseODE();
+    initialized = false;
+}
