@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -277,6 +278,47 @@ TEST(PhysicsWorldClient, ClientWorldHasNoGravityAndNoContacts)
     EXPECT_TRUE(a->first_collisions.empty() && a->second_collisions.empty());
     EXPECT_TRUE(b->first_collisions.empty() && b->second_collisions.empty());
     instance.network_type = 0;
+}
+
+} // namespace
+
+namespace {
+
+// Sizes and places come from mods; a NaN or a body without volume must not reach ODE.
+TEST_F(PhysicsWorld, UnusableNumbersFromModsAreReplacedAndReported)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    testing::internal::CaptureStdout();
+    physics_object* flat = physics.create_cube(0, 1, 0, 2, 0, 2, 5);
+    physics_object* lost = physics.create_sphere(nan, 1, 0, 1, 1);
+    physics_object* heavy = physics.create_cylinder(0, 0, 0, 1, 1, std::numeric_limits<float>::infinity());
+    physics_object* plane = physics.create_plane(0, 1, 0, nan);
+    physics.set_gravity(0, nan, 0);
+    lost->set_position(0, nan, 0);
+    lost->set_rotation(nan, 0, 0);
+    std::string output = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(flat->body, nullptr);
+    EXPECT_EQ(flat->mass, 0);
+    ASSERT_NE(lost->body, nullptr);
+    EXPECT_EQ(dBodyGetPosition(lost->body)[0], 0);
+    EXPECT_EQ(heavy->body, nullptr);
+    dVector4 plane_parameters;
+    dGeomPlaneGetParams(plane->geom, plane_parameters);
+    EXPECT_EQ(plane_parameters[3], 0);
+    EXPECT_EQ(physics.gravity_y, -45);
+    EXPECT_EQ(dBodyGetPosition(lost->body)[1], 1);
+
+    EXPECT_EQ(output,
+              "Physics: create_cube(0, 1, 0, 2, 0, 2, 5): a body needs sizes above 0; the shape stays static\n"
+              "Physics: create_sphere(nan, 1, 0, 1, 1): values that are not numbers are taken as 0\n"
+              "Physics: create_cylinder(0, 0, 0, 1, 1, inf): values that are not numbers are taken as 0\n"
+              "Physics: create_plane(0, 1, 0, nan): values that are not numbers are taken as 0\n"
+              "Physics: set_gravity(0, nan, 0) ignored: gravity must be finite\n"
+              "Physics: set_position(0, nan, 0) ignored: positions must be finite\n"
+              "Physics: set_rotation(nan, 0, 0) ignored: angles must be finite\n");
+    for (int step = 0; step < 10; ++step) physics.process();
+    EXPECT_TRUE(std::isfinite(dBodyGetPosition(lost->body)[1]));
 }
 
 } // namespace

@@ -21,11 +21,12 @@ static void nearCallback(void* data, dGeomID o1, dGeomID o2)
     dBodyID body_b = dGeomGetBody(o2);
     if (body_a && body_b && dAreConnectedExcluding(body_a, body_b, dJointTypeContact)) return;
 
-    dSurfaceParameters surface = contact_surface(kind, *a, *b);
-
     // Filled for the points found only; the buffer lives on the stack.
     dContact contacts[CONTACT_MAX_POINTS];
     int found = dCollide(o1, o2, CONTACT_MAX_POINTS, &contacts[0].geom, sizeof(dContact));
+    if (found <= 0) return;
+
+    dSurfaceParameters surface = contact_surface(kind, *a, *b);
     for (int i = 0; i < found; ++i) {
         dContact& contact = contacts[i];
         contact.surface = surface;

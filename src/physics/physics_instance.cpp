@@ -8,6 +8,7 @@
 #include "common/console.h"
 #include "engine/registry.h"
 #include "physics/ode_messages.h"
+#include "physics/physics_arguments.h"
 
 // Contacts may correct penetration this fast (world units per second, before scaling).
 static constexpr dReal PHYSICS_CONTACT_MAX_CORRECTING_VEL = 10016;
@@ -75,6 +76,10 @@ void physics_instance::initialize()
 
 void physics_instance::set_gravity(float x, float y, float z)
 {
+    if (!physics_all_finite({x, y, z})) {
+        console_line("Physics: " + physics_call_text("set_gravity", {x, y, z}) + " ignored: gravity must be finite");
+        return;
+    }
     gravity_x = x;
     gravity_y = y;
     gravity_z = z;

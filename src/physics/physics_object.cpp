@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "common/console.h"
 #include "engine/registry.h"
+#include "physics/physics_arguments.h"
 #include "physics/physics_instance.h"
 
 void physics_object::set_space(dSpaceID space)
@@ -26,12 +28,20 @@ void physics_object::set_position(float x, float y, float z)
 {
     // Planes are not placeable in ODE; moving one would write through a null pose.
     if (type == physics_object_type_plane) return;
+    if (!physics_all_finite({x, y, z})) {
+        console_line("Physics: " + physics_call_text("set_position", {x, y, z}) + " ignored: positions must be finite");
+        return;
+    }
     dGeomSetPosition(geom, x, y, z);
 }
 
 void physics_object::set_rotation(float x, float y, float z)
 {
     if (type == physics_object_type_plane) return;
+    if (!physics_all_finite({x, y, z})) {
+        console_line("Physics: " + physics_call_text("set_rotation", {x, y, z}) + " ignored: angles must be finite");
+        return;
+    }
     dMatrix3 rotation;
     dRFromEulerAngles(rotation, x, y, z);
     dGeomSetRotation(geom, rotation);

@@ -1,5 +1,8 @@
 #include "physics/physics_instance.h"
 
+#include "common/console.h"
+#include "physics/physics_arguments.h"
+
 // Creation of materials, shapes and joints. Every record gets the next id of its own kind.
 
 physics_material* physics_instance::create_material()
@@ -41,6 +44,11 @@ static physics_object* listed(std::vector<physics_object*>& objects, physics_obj
 
 physics_object* physics_instance::create_plane(int nx, int ny, int nz, float d)
 {
+    if (!physics_all_finite({d})) {
+        auto call = physics_call_text("create_plane", {static_cast<float>(nx), static_cast<float>(ny), static_cast<float>(nz), d});
+        console_line("Physics: " + call + ": values that are not numbers are taken as 0");
+        d = 0;
+    }
     physics_object* object = create_object(physics_object_type_plane, 0.0f);
     object->geom = dCreatePlane(space_default, nx, ny, nz, d);
     return listed(objects, object);
@@ -48,6 +56,7 @@ physics_object* physics_instance::create_plane(int nx, int ny, int nz, float d)
 
 physics_object* physics_instance::create_cube(float x, float y, float z, float width, float height, float depth, float mass)
 {
+    physics_usable_shape("create_cube", {&x, &y, &z, &width, &height, &depth, &mass}, {&width, &height, &depth}, mass);
     physics_object* object = create_object(physics_object_type_box, mass);
     object->geom = dCreateBox(space_default, width, height, depth);
     dGeomSetPosition(object->geom, x, y, z);
@@ -61,6 +70,7 @@ physics_object* physics_instance::create_cube(float x, float y, float z, float w
 
 physics_object* physics_instance::create_sphere(float x, float y, float z, float radius, float mass)
 {
+    physics_usable_shape("create_sphere", {&x, &y, &z, &radius, &mass}, {&radius}, mass);
     physics_object* object = create_object(physics_object_type_sphere, mass);
     object->geom = dCreateSphere(space_default, radius);
     dGeomSetPosition(object->geom, x, y, z);
@@ -74,6 +84,7 @@ physics_object* physics_instance::create_sphere(float x, float y, float z, float
 
 physics_object* physics_instance::create_cylinder(float x, float y, float z, float radius, float length, float mass)
 {
+    physics_usable_shape("create_cylinder", {&x, &y, &z, &radius, &length, &mass}, {&radius, &length}, mass);
     physics_object* object = create_object(physics_object_type_cylinder, mass);
     object->geom = dCreateCylinder(space_default, radius, length);
     dGeomSetPosition(object->geom, x, y, z);
