@@ -174,6 +174,9 @@ public:
     color* create_color(int r, int g, int b, int a);
     statistic* create_statistic();
 
+    // --- Skaters (src/objects/player.cpp) ---
+    player* create_player();
+
     // --- Arena objects (src/objects) ---
     void clear_active_objects();
 
@@ -189,4 +192,7 @@ public:
     bool server_initialize();
     void server_deinitialize();
     void server_tick();
+    // A notice (chat from nobody) to every client; the narrow form widens byte by byte.
+    void server_send_notice(const std::wstring& text);
+    void server_send_notice(const std::string& text);
 };

@@ -55,7 +55,7 @@ void engine_instance::load_mod()
             game->scripting->initialize();
         }
         console_line("Loading Script \"" + mod_name + "/mod.as\"...");
-        game->scripting->load_script("data/mods/" + mod_name + "/mod.as");
+        game->scripting->load_script(("data/mods/" + mod_name + "/mod.as").c_str());
         console_line("Calling Script Initialization...");
         game->scripting->run_void_function("void _initialize()");
         console_line("Script Initilization Complete...");

@@ -66,6 +66,14 @@ float client::get_stat(int32_t index) const
     return stats[static_cast<size_t>(index)];
 }
 
+void client::eliminate()
+{
+    eliminated = true;
+    // Leaving the team (and its skater) arrives with the gameplay-entry work.
+    _team = nullptr;
+    _position = nullptr;
+}
+
 void client::uneliminate()
 {
     eliminated = false;

@@ -48,6 +48,8 @@ public:
     void set_stat(int32_t index, float value);
     float get_stat(int32_t index) const;
 
+    // Bars the client from gameplay until re-admitted; takes it out of its team and position.
+    void eliminate();
     // Re-admits an eliminated client to gameplay.
     void uneliminate();
 
