@@ -96,23 +96,21 @@ private:
                              (head_end == std::string::npos ? "" : request.substr(head_end + 4));
         int status = 200;
         {
+            // Recorded before the reply: once the caller has its answer, the request is seen.
             std::lock_guard lock(mutex);
             if (record.starts_with("POST /ready ") && !ready_statuses.empty()) {
                 status = ready_statuses.front();
                 ready_statuses.pop_front();
             }
+            seen.push_back(record);
         }
+        arrived.notify_all();
         if (status != 0) {
             std::string reply = "HTTP/1.1 " + std::to_string(status) + " Status\r\nContent-Length: 2\r\n"
                                 "Content-Type: application/json\r\nConnection: close\r\n\r\n{}";
             send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
         }
         close(connection);
-        {
-            std::lock_guard lock(mutex);
-            seen.push_back(record);
-        }
-        arrived.notify_all();
     }
 
     // The head, then as many body bytes as Content-Length announces.
