@@ -53,3 +53,21 @@ TEST(Loop, LatePassIsNotMadeUp)
     EXPECT_TRUE(pass_ran(e));
     EXPECT_EQ(e.last_process_time, 608);
 }
+
+// Hours into a run the clock no longer fits a float exactly; the cadence must not drift.
+TEST(Loop, ThrottleHoldsItsCadenceAfterDaysOfUptime)
+{
+    test_game g;
+    const int32_t three_days = 3 * 24 * 3600 * 1000 + 5; // far past a float's exact range
+    fake_clock clock(three_days);
+    engine_instance& e = g.engine();
+    e.process_interval = 8.0f;
+    e.last_clock_tick = three_days;
+    ASSERT_TRUE(pass_ran(e));
+    for (int32_t step = 1; step < 8; ++step) {
+        clock.advance(1);
+        EXPECT_FALSE(pass_ran(e)) << step << " ms after the pass";
+    }
+    clock.advance(1);
+    EXPECT_TRUE(pass_ran(e));
+}

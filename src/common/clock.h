@@ -12,6 +12,13 @@ int32_t now();
 // Replace the source (tests, tools). An empty function restores the real clock.
 void set_source(std::function<int32_t()> source);
 
+// The clock is an int32 of milliseconds that wraps after about 24.8 days of uptime;
+// taking differences modulo 2^32 keeps every cadence going across the wrap.
+inline int32_t elapsed(int32_t now, int32_t since)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(since));
+}
+
 } // namespace process_clock
 
 // A hand-driven clock for tests and tools: installs itself while it lives.

@@ -15,6 +15,11 @@ enum : int32_t {
     GAME_STATE_FACEOFF = 6,
 };
 
+// Cadences of the engine loop, in milliseconds of the process clock: the game clock
+// ticks once a second and a processing pass runs at most every PROCESS_INTERVAL_MS.
+inline constexpr int32_t CLOCK_TICK_MS = 1000;
+inline constexpr float PROCESS_INTERVAL_MS = 8.0f;
+
 // Physics step: simulated seconds per step (single precision, widened for the stepper)
 // and the scale applied to gravity, contact correction and every game force and torque.
 inline constexpr float STEP_SIZE = 0.00075f;

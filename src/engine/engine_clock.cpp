@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t CLOCK_TICK_MS = 1000;
 constexpr int32_t SETTLING_PASSES = 30;
 
 // What a skater keeps across a faceoff: its identity and the controls its client holds.
@@ -69,13 +68,6 @@ void restore_controls(skater_type& skater, const held_controls& held)
         skater.stick_yaw = held.stick_yaw;
         skater.blade_angle = held.blade_angle;
     }
-}
-
-// The process clock is an int32 of milliseconds that wraps after about 24.8 days of
-// uptime; taking the difference modulo 2^32 keeps the tick going across the wrap.
-int32_t elapsed_ms(int32_t now, int32_t since)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(since));
 }
 
 // Pauses count down once per tick. A pause that has dropped below zero (only a client,
@@ -184,7 +176,7 @@ team* engine_instance::get_winning_team() const
 void engine_instance::perform_clock()
 {
     int32_t now = process_clock::now();
-    if (elapsed_ms(now, last_clock_tick) < CLOCK_TICK_MS) return;
+    if (process_clock::elapsed(now, last_clock_tick) < CLOCK_TICK_MS) return;
     last_clock_tick = now; // a late tick is not made up: at most one tick per call
 
     bool simulating = game->network_type != 1;

@@ -141,6 +141,12 @@ public:
     void process_active_objects();
     void process_nets();
 
+    // --- Waiting between iterations (engine_wait.cpp) ---
+    // Milliseconds until the clock tick, the processing pass or the broadcast is due (0: now).
+    int32_t milliseconds_until_due() const;
+    // Sleeps until then, waking early for an incoming datagram or a signal.
+    void wait_until_due() const;
+
     // --- Mod lifecycle (engine_mod.cpp) ---
     bool initialize();
     void load_mod();

@@ -24,6 +24,7 @@ bool engine_instance::run()
         report_loop_iteration();
         // SIGINT or SIGTERM: the iteration under way has finished, leave the loop cleanly.
         if (shutdown_signal_received()) quit_requested = true;
+        if (!quit_requested) wait_until_due();
     }
     deinitialize();
     return true;
@@ -43,8 +44,10 @@ void engine_instance::loop_processing()
 
     // Throttled, not scheduled: the pass runs on the first iteration at least
     // process_interval after the previous pass, and a late pass is never made up.
+    // The elapsed time is taken in integers first: a float holds the raw clock exactly
+    // only for its first 4.6 hours, after which the cadence would drift to 0 or 16 ms.
     int32_t now = process_clock::now();
-    if (static_cast<float>(now) < static_cast<float>(last_process_time) + process_interval) return;
+    if (static_cast<float>(process_clock::elapsed(now, last_process_time)) < process_interval) return;
 
     if (game->network_type == 0 || game->network_type == -1) {
         process_players();
