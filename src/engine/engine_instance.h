@@ -138,6 +138,8 @@ public:
     void loop_iteration();
     void loop_processing();
     void process_players();
+    // After each physics step: a skater whose body is no longer finite is re-spawned.
+    void guard_players_after_step();
     void process_active_objects();
     void process_nets();
 

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "app/game_instance.h"
 #include "app/server_events.h"
 #include "app/signals.h"
@@ -55,6 +57,7 @@ void engine_instance::loop_processing()
         process_nets();
     }
     game->physics->process();
+    guard_players_after_step();
     last_process_time = now;
     if (game->sound_enabled && game->sound) game->sound->update();
 
@@ -64,6 +67,17 @@ void engine_instance::loop_processing()
 void engine_instance::process_players()
 {
     for (size_t i = 0; i < players.size(); ++i) players[i]->perform();
+}
+
+void engine_instance::guard_players_after_step()
+{
+    // One broken skater (a NaN or an infinity from an extreme force) goes back to its
+    // spawn before the bad numbers spread to everything it touches.
+    for (player* skater : players) {
+        if (skater->body_is_finite()) continue;
+        skater->respawn();
+        console_line("Skater " + std::to_string(skater->id) + " had a broken physics state and was put back at its spawn point");
+    }
 }
 
 void engine_instance::process_active_objects()
