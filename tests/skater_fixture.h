@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "common/clock.h"
 #include "engine/engine_instance.h"
@@ -45,20 +46,18 @@ protected:
         return skater;
     }
 
-    // A resting puck listed as an active object, the way a mod's puck is tagged.
-    active_object* puck_at(float x, float y, float z)
+    // A puck listed as an active object and tagged the way a mod's puck is. It is held
+    // in place (no body): these tests are about the skater's side of the touch.
+    active_object* puck_at(float x, float z)
     {
         auto* puck = new active_object();
         puck->game = &game.instance();
         puck->id = ++engine.last_active_object_id;
         engine.active_objects.push_back(puck);
-        puck_body = physics.create_cylinder(x, y, z, 3.8f, 2.54f, 0.5f);
+        puck_body = physics.create_cube(x, 1.27f, z, 6.65f, 2.54f, 6.65f, 0);
         puck_body->collision_group = COLLISION_GROUP_ACTIVE_OBJECT;
         puck_body->collision_group_id = puck->id;
         puck_body->set_space(physics.space_active_objects);
-        dMatrix3 flat;
-        dRFromAxisAndAngle(flat, 1, 0, 0, 1.5707963);
-        dBodySetRotation(puck_body->body, flat);
         return puck;
     }
 
@@ -75,6 +74,18 @@ protected:
 
     // Passes until the skater stands on the ice (a fresh skater lands within a few).
     void settle(int count = 60) { pass(count); }
+
+    // A contact record as the step leaves it: on the first object and mirrored on the second.
+    static void record_contact(physics_object* first, physics_object* second, float depth)
+    {
+        first->first_collisions.push_back({second, depth});
+        second->second_collisions.push_back({first, depth});
+    }
+    static void forget_contacts(physics_object* first, physics_object* second)
+    {
+        std::erase_if(first->first_collisions, [&](const physics_collision& c) { return c.other == second; });
+        std::erase_if(second->second_collisions, [&](const physics_collision& c) { return c.other == first; });
+    }
 
     static const dReal* position_of(const physics_object* part) { return dBodyGetPosition(part->body); }
     static double heading_of(const player* skater)

@@ -151,6 +151,7 @@ void engine_instance::start_play()
     for (int32_t pass = 0; pass < SETTLING_PASSES; ++pass) {
         process_players();
         game->physics->process();
+        guard_players_after_step();
     }
 
     if (game->network_type != 1) game->scripting->run_void_function("void _start_play()");
