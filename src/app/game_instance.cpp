@@ -47,7 +47,7 @@ void game_instance::startup()
     if (!sound->initialized) sound->initialize();
 }
 
-void game_instance::initialize()
+bool game_instance::initialize()
 {
     if (!physics) physics = new physics_instance();
     if (!scripting) scripting = new scripting_instance();
@@ -58,9 +58,10 @@ void game_instance::initialize()
 
     engine = new engine_instance();
     engine->game = this;
-    engine->run();
+    const bool ran = engine->run();
     delete engine;
     engine = nullptr;
+    return ran;
 }
 
 void game_instance::deinitialize()

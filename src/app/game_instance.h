@@ -51,7 +51,8 @@ public:
     float volume_gui = 1.0f;
 
     void startup();
-    void initialize();
+    // False when the engine could not start (its server host could not be created).
+    bool initialize();
     void deinitialize();
 
     // config.ini in the working directory.

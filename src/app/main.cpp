@@ -24,14 +24,16 @@ int run_server()
     if (std::optional<uint16_t> port = agones_port_from_environment()) fleet = std::make_unique<agones_sdk>(*port);
     attach_server_events(fleet.get());
 
-    game->initialize();
+    const bool ran = game->initialize();
     game->deinitialize();
 
     attach_server_events(nullptr);
     if (fleet) fleet->shutdown();
     delete game;
     game = nullptr;
-    return 0;
+    // The host could not be created (its port taken, say): the error line is out, and a
+    // service manager or fleet sees the failure in the exit status.
+    return ran ? 0 : 1;
 }
 
 } // namespace

@@ -189,17 +189,38 @@ public:
     void clear_active_objects();
 
     // --- Bots (src/objects/bot.cpp) ---
+    bot* create_bot(const std::string& bot_name, team* input_team, position* input_position);
+    void remove_bot(bot* input_bot);
     void remove_all_bots();
 
-    // --- Clients (src/net/client.cpp) ---
+    // --- Clients (src/net/client.cpp, client_gameplay.cpp) ---
     client* create_client();
     // After each processing pass: eliminated clients leave gameplay, bots act.
     void process_client_after_pass(client* participant);
+    void handle_enter_gameplay(client* participant, int32_t team_id, int32_t position_id);
+    void handle_leave_team(client* participant);
+    // Entry with the occupancy check (a taken slot gets a notice), then handle_enter_gameplay.
+    void request_enter_gameplay(client* participant, int32_t team_id, int32_t position_id);
+    void request_leave_team(client* participant);
 
-    // --- Server host, broadcast, chat (src/net) ---
+    // --- Server host (src/net/server_host.cpp, server_dispatch.cpp) ---
+    // IPv4 addresses (as ENet stores them) refused at connect; bans.txt keeps them.
+    std::vector<uint32_t> banned_hosts;
     bool server_initialize();
     void server_deinitialize();
     void server_tick();
+    void server_handle_connect(ENetPeer* peer);
+    void server_handle_receive(ENetPeer* peer, const ENetPacket* received);
+    void server_handle_disconnect(ENetPeer* peer);
+
+    // --- State broadcast (src/net/server_broadcast.cpp) ---
+    void server_send_full_game_contents(ENetPeer* peer);
+    void server_send_update();
+
+    // --- Chat and commands (src/net/server_chat.cpp, server_commands.cpp) ---
+    void handle_send_chat(client* sender, const std::wstring& text);
+    void handle_command(client* sender, const std::wstring& text);
+    void request_send_chat(const std::wstring& text);
     // A notice (chat from nobody) to every client; the narrow form widens byte by byte.
     void server_send_notice(const std::wstring& text);
     void server_send_notice(const std::string& text);

@@ -14,7 +14,11 @@
 
 bool engine_instance::run()
 {
-    if (!initialize()) return false;
+    if (!initialize()) {
+        // Release what the partial start-up made (the mod) before reporting the failure.
+        deinitialize();
+        return false;
+    }
     // Client and local modes build their menus here; the server has nothing to set up.
     reset_clock();
     start_game();

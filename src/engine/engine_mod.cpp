@@ -39,7 +39,11 @@ bool engine_instance::initialize()
 
     load_mod();
     process_interval = 8.0f;
-    if (game->network_type == 0 && server_initialize()) report_host_listening();
+    if (game->network_type == 0) {
+        // A server that cannot listen is of use to nobody: report it and let the process stop.
+        if (!server_initialize()) return false;
+        report_host_listening();
+    }
     return true;
 }
 

@@ -26,24 +26,10 @@ void client::unload()
         // decided; a departed client must not leave a dangling reference behind.
         if (engine->deciding_goal_scorer && engine->deciding_goal_scorer->id == id) engine->deciding_goal_scorer = nullptr;
         erase_by_id(engine->network_clients, id);
+        if (_player && find_by_id(engine->clients, id)) leave_gameplay();
         erase_by_id(engine->clients, id);
     }
     delete this;
-}
-
-void engine_instance::process_client_after_pass(client* participant)
-{
-    // Leaving gameplay when eliminated and the bot's turn arrive with their own work.
-}
-
-void client::enter_gameplay()
-{
-    // Creating the skater at its spawn point arrives with the skater and gameplay work.
-}
-
-void client::leave_gameplay()
-{
-    // Removing the skater arrives with the skater and gameplay work.
 }
 
 void client::clear_stats()
@@ -64,17 +50,4 @@ float client::get_stat(int32_t index) const
 {
     if (index < 0 || static_cast<size_t>(index) >= stats.size()) return -1.0f;
     return stats[static_cast<size_t>(index)];
-}
-
-void client::eliminate()
-{
-    eliminated = true;
-    // Leaving the team (and its skater) arrives with the gameplay-entry work.
-    _team = nullptr;
-    _position = nullptr;
-}
-
-void client::uneliminate()
-{
-    eliminated = false;
 }

@@ -36,6 +36,11 @@ public:
     int32_t pending_player_id = 0;
     bool eliminated = false;
     std::vector<float> stats;
+    // Wrong administrator passwords in a row, and the process-clock time until which
+    // further attempts are refused once there were too many.
+    int32_t failed_admin_attempts = 0;
+    int32_t admin_locked_until = 0;
+    bool admin_locked = false;
 
     // Creates the skater on the chosen team and position.
     void enter_gameplay();
@@ -52,6 +57,9 @@ public:
     void eliminate();
     // Re-admits an eliminated client to gameplay.
     void uneliminate();
+
+    // A bot's client joins by itself while it is not playing (src/objects/bot.cpp).
+    void perform_bot();
 
     // Leaves the engine's registries (leaving gameplay first) and frees the record.
     void unload();

@@ -11,6 +11,7 @@
 #include "engine/statistic.h"
 #include "engine/team.h"
 #include "net/client.h"
+#include "objects/bot.h"
 #include "objects/active_object.h"
 #include "objects/environment_object.h"
 #include "objects/game_object.h"
@@ -45,6 +46,9 @@ test_game::~test_game()
     // Release what the test left in the registries, in the mod unloading's order,
     // without the console lines and script calls of the real unloading.
     engine_instance& e = *owned->engine;
+    // As the mod's unloading does: skaters go first, so no client may still point at one.
+    for (client* participant : e.clients) participant->_player = nullptr;
+    unload_all(e.bots);
     unload_all(e.players);
     unload_all(e.active_objects);
     unload_all(e.nets);

@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Banned IPv4 addresses, kept in the working directory one dotted address a line, so an
+// operator can read and edit the list and a ban outlives a restart.
+inline constexpr const char* SERVER_BANS_FILE = "bans.txt";
+
+// Addresses are held as ENet holds them (network byte order). Lines that are not an IPv4
+// address are skipped; a missing file is an empty list.
+std::vector<uint32_t> load_bans(const std::string& path);
+
+// Writes the whole list to a temporary file beside `path` and renames it over `path`, so
+// a crash mid-write never leaves a half-written list. False when the file cannot be written.
+bool save_bans(const std::string& path, const std::vector<uint32_t>& hosts);
+
+bool is_banned(const std::vector<uint32_t>& hosts, uint32_t host);
+
+// "a.b.c.d" for an address in network byte order.
+std::string dotted_address(uint32_t host);
