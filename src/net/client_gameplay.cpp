@@ -54,7 +54,10 @@ void client::leave_gameplay()
 void client::eliminate()
 {
     eliminated = true;
-    if (game && game->engine) game->engine->handle_leave_team(this);
+    // A skater is mostly eliminated from inside its own pass (a trigger's script callback
+    // runs while the skater performs), so its departure waits for the end of the pass
+    // (process_client_after_pass) instead of freeing the skater under its own feet.
+    if (_player) return;
     _team = nullptr;
     _position = nullptr;
 }
@@ -66,7 +69,13 @@ void client::uneliminate()
 
 void engine_instance::process_client_after_pass(client* participant)
 {
-    if (participant->eliminated && participant->_player) participant->leave_gameplay();
+    // The departure of an eliminated skater, announced like any other, then the team and
+    // position cleared as the elimination asks.
+    if (participant->eliminated && participant->_player) {
+        handle_leave_team(participant);
+        participant->_team = nullptr;
+        participant->_position = nullptr;
+    }
     if (participant->is_bot) participant->perform_bot();
 }
 

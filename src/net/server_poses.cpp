@@ -30,5 +30,8 @@ translation_player make_translation_player(const player& skater)
 {
     translation_player record;
     record.id = skater.id;
+    record.upper_body = physics_pose(skater.upper_body);
+    record.lower_body = physics_pose(skater.lower_body);
+    record.stick = physics_pose(skater.stick);
     return record;
 }

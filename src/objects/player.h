@@ -169,6 +169,8 @@ public:
     void perform_movement();
     // The bot driver's turn inside perform (bot code fills it in).
     void perform_bot();
+    // Sets the turning input toward the point (target_x, target_z) of the ice.
+    void bot_face_position(float target_x, float target_z);
 
     // --- Broken-body guard (player_guard.cpp) ---
     // True when every body of the skater holds finite numbers.
