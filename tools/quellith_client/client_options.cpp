@@ -1,0 +1,163 @@
+#include "quellith_client/client_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+// Whole numbers only, in [low, high]; "30x" or "" are refused rather than half-read.
+std::optional<int64_t> read_integer(const std::string& text, int64_t low, int64_t high)
+{
+    int64_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, failure] = std::from_chars(text.data(), end, value);
+    if (failure != std::errc{} || stop != end || value < low || value > high) return std::nullopt;
+    return value;
+}
+
+// Seconds, possibly fractional, up to a day, as milliseconds.
+std::optional<int32_t> read_seconds(const std::string& text)
+{
+    double seconds = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, failure] = std::from_chars(text.data(), end, seconds);
+    if (failure != std::errc{} || stop != end || !std::isfinite(seconds) || seconds < 0 || seconds > 86400)
+        return std::nullopt;
+    return static_cast<int32_t>(std::lround(seconds * 1000));
+}
+
+struct value_option {
+    const char* name;
+    // Stores the value; false when it is not acceptable.
+    std::function<bool(client_options&, const std::string&)> store;
+};
+
+template <class T>
+bool store_integer(T& target, const std::string& text, int64_t low, int64_t high)
+{
+    std::optional<int64_t> value = read_integer(text, low, high);
+    if (value) target = static_cast<T>(*value);
+    return value.has_value();
+}
+
+bool store_seconds(int32_t& target, const std::string& text)
+{
+    std::optional<int32_t> value = read_seconds(text);
+    if (value) target = *value;
+    return value.has_value();
+}
+
+const std::vector<value_option>& value_options()
+{
+    constexpr int64_t INT32_LOW = std::numeric_limits<int32_t>::min();
+    constexpr int64_t INT32_HIGH = std::numeric_limits<int32_t>::max();
+    static const std::vector<value_option> options = {
+        {"--host", [](client_options& o, const std::string& v) { o.host = v; return !v.empty(); }},
+        {"--port", [](client_options& o, const std::string& v) { return store_integer(o.port, v, 1, 65535); }},
+        {"--name", [](client_options& o, const std::string& v) { o.name = v; return true; }},
+        {"--build", [](client_options& o, const std::string& v) { return store_integer(o.build, v, INT32_LOW, INT32_HIGH); }},
+        {"--handedness", [](client_options& o, const std::string& v) { return store_integer(o.handedness, v, INT32_LOW, INT32_HIGH); }},
+        {"--say", [](client_options& o, const std::string& v) { o.say.push_back(v); return true; }},
+        {"--team", [](client_options& o, const std::string& v) { return store_integer(o.team_id, v, 1, INT32_HIGH); }},
+        {"--position", [](client_options& o, const std::string& v) { return store_integer(o.position_id, v, 1, INT32_HIGH); }},
+        // The server admits 32 peers; a few more let an operator see what happens past that.
+        {"--load", [](client_options& o, const std::string& v) { return store_integer(o.load_connections, v, 1, 256); }},
+        {"--duration", [](client_options& o, const std::string& v) { return store_seconds(o.duration_ms, v); }},
+        {"--wait", [](client_options& o, const std::string& v) { return store_seconds(o.wait_ms, v); }},
+        {"--input-rate", [](client_options& o, const std::string& v) { return store_integer(o.input_rate, v, 1, 1000); }},
+    };
+    return options;
+}
+
+const value_option* find_value_option(const std::string& name)
+{
+    for (const value_option& option : value_options())
+        if (name == option.name) return &option;
+    return nullptr;
+}
+
+} // namespace
+
+parsed_options parse_client_options(const std::vector<std::string>& arguments)
+{
+    parsed_options parsed;
+    client_options& options = parsed.options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        std::string word = arguments[i];
+        std::optional<std::string> inline_value;
+        if (size_t equals = word.find('='); word.starts_with("--") && equals != std::string::npos) {
+            inline_value = word.substr(equals + 1);
+            word.resize(equals);
+        }
+        const bool flag = word == "--help" || word == "-h" || word == "--dump" || word == "--play";
+        if (flag && inline_value) {
+            parsed.error = "unknown argument: " + arguments[i];
+            return parsed;
+        }
+        if (word == "--help" || word == "-h") {
+            options.help = true;
+        } else if (word == "--dump") {
+            options.dump = true;
+        } else if (word == "--play") {
+            options.play = true;
+        } else if (const value_option* option = find_value_option(word)) {
+            if (!inline_value && i + 1 >= arguments.size()) {
+                parsed.error = word + " needs a value";
+                return parsed;
+            }
+            std::string value = inline_value ? *inline_value : arguments[++i];
+            if (!option->store(options, value)) {
+                parsed.error = "bad value for " + word + ": \"" + value + "\"";
+                return parsed;
+            }
+        } else {
+            parsed.error = "unknown argument: " + arguments[i];
+            return parsed;
+        }
+    }
+    if (options.load_connections > 0 && options.duration_ms == 0) options.duration_ms = 60000;
+    return parsed;
+}
+
+std::string client_help_text()
+{
+    return "Usage: quellith-client [options]\n"
+           "Headless client of a Quellith server: identifies itself, then prints, talks, plays\n"
+           "or measures, as the options say. It never opens a window.\n"
+           "\n"
+           "Connection:\n"
+           "  --host HOST         server address (default 127.0.0.1)\n"
+           "  --port PORT         server UDP port (default 27586)\n"
+           "  --name NAME         name to identify with (default headless)\n"
+           "  --build N           build number to present (default 100023; a lower one is refused)\n"
+           "  --handedness 1|-1   side of the stick (default -1)\n"
+           "  --wait SECONDS      bound on connecting and on waiting for answers (default 5)\n"
+           "\n"
+           "What to do (they combine):\n"
+           "  --dump              print every message received, decoded, one line each\n"
+           "  --say TEXT          send a chat line or a command once identified; repeat for more.\n"
+           "                      Without --play or --load the client prints the notices that\n"
+           "                      come back and exits: 0 when an answer came, 1 when none did.\n"
+           "  --play              enter gameplay and skate after the puck, sweeping the stick\n"
+           "  --team ID           team to ask for (default: the first free place)\n"
+           "  --position ID       position to ask for (default: the first free place)\n"
+           "  --duration SECONDS  how long to stay (default: until Ctrl-C; 60 with --load)\n"
+           "  --input-rate N      control messages per second at most (default 30)\n"
+           "  --load N            open N connections from this process, each playing, for the\n"
+           "                      duration; then print per connection the world states and\n"
+           "                      bytes received per second and the longest gap between world\n"
+           "                      states, and a total line\n"
+           "  --help, -h          this text\n"
+           "\n"
+           "Exit status: 0 done (or answered); 1 no answer to --say within the wait, or a load\n"
+           "connection that received no world state; 2 no connection, refused build or lost\n"
+           "connection; 64 a command line that was not understood.\n"
+           "\n"
+           "Examples:\n"
+           "  quellith-client --dump --duration 5\n"
+           "  quellith-client --say \"/admin 80417\" --say \"/reset\"\n"
+           "  quellith-client --play --team 1 --position 2\n"
+           "  quellith-client --load 32 --duration 60\n";
+}
