@@ -119,7 +119,7 @@ private:
         send_message(peer, confirm_identification_message{id});
         send_message(peer, server_mod_message{"default"});
         send_message(peer, server_tick_rate_message{30});
-        for (int32_t team : {1, 2}) send_message(peer, team_listing{.id = team, .name = L"team"});
+        for (int32_t team : {1, 2}) send_message(peer, team_listing{.id = team, .name = L"team", .abbreviation = L"T"});
         for (int32_t position : {1, 2}) send_message(peer, position_listing{position, L"pos", L"P"});
         send_message(peer, active_object_listing{.id = PUCK_ID, .type = ACTIVE_OBJECT_TYPE_PUCK});
         send_message(peer, client_listing{OCCUPANT_ID, "occupant", 1, 1, player_of(OCCUPANT_ID)});

@@ -13,8 +13,8 @@ game_view joined_view()
 {
     game_view view;
     view.apply(confirm_identification_message{5});
-    view.apply(team_listing{.id = 1});
-    view.apply(team_listing{.id = 2});
+    view.apply(team_listing{.id = 1, .name = L"One", .abbreviation = L"1"});
+    view.apply(team_listing{.id = 2, .name = L"Two", .abbreviation = L"2"});
     view.apply(position_listing{1, L"C", L"C"});
     view.apply(position_listing{2, L"D", L"D"});
     view.apply(client_listing{5, "us", {}, {}, {}});
