@@ -75,6 +75,8 @@ void test_client::pump(int rounds)
                 received_sizes.push_back(packet.getDataSize());
                 received_channels.push_back(event.channelID);
                 received.push_back(decode_server_message(packet));
+                if (auto* confirmation = std::get_if<confirm_identification_message>(&received.back()))
+                    confirmed_id = confirmation->client_id;
                 enet_packet_destroy(event.packet);
                 break;
             }
@@ -92,12 +94,6 @@ void test_client::identify(const std::string& name, int32_t build, int32_t hande
     pump_until([this] { return count<confirm_identification_message>() > 0 || count<invalid_version_message>() > 0; });
     // The full contents follow the confirmation in the same service.
     pump(20);
-}
-
-int32_t test_client::id() const
-{
-    std::vector<confirm_identification_message> confirmations = all<confirm_identification_message>();
-    return confirmations.empty() ? 0 : confirmations.back().client_id;
 }
 
 std::vector<uint8_t> test_client::event_types() const

@@ -62,8 +62,8 @@ public:
 
     // Identifies and waits until the server confirms it (or refuses the build).
     void identify(const std::string& name, int32_t build = 100023, int32_t handedness = 1);
-    // The id the server confirmed, 0 before that.
-    int32_t id() const;
+    // The id the server confirmed, 0 before that (kept through clear()).
+    int32_t id() const { return confirmed_id; }
 
     // Type bytes of what arrived on channel 0, and everything decoded.
     std::vector<uint8_t> event_types() const;
@@ -93,4 +93,5 @@ private:
     loopback_server& server;
     bool is_connected = false;
     bool was_disconnected = false;
+    int32_t confirmed_id = 0;
 };
