@@ -1,22 +1,73 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
+
+namespace AngelScript {
+class asIScriptEngine;
+class asIScriptContext;
+struct asSMessageInfo;
+} // namespace AngelScript
 
 class game_instance;
 class player;
 class active_object;
 
-// The script host. (Filled in by the scripting work: engine, API, module, calls.)
+// A script call may not hold the game loop longer than this. Mods build their arena in
+// milliseconds; a call still running after two seconds is stuck, and the server stops it
+// and carries on rather than freezing every match on it.
+inline constexpr int32_t SCRIPT_CALL_TIME_LIMIT_MS = 2000;
+
+// Deepest nesting of script calls. AngelScript's own default is unlimited, so runaway
+// recursion would eat memory until the process dies; this fails it fast as a script
+// exception instead. Far above what any mod's logic needs.
+inline constexpr uint32_t SCRIPT_MAX_CALL_STACK_SIZE = 10000;
+
+// How the last run operation ended.
+enum class script_call_outcome {
+    completed,
+    missing,   // no module, or no function with that declaration
+    exception, // the script raised an exception
+    aborted,   // stopped after running past the time limit
+};
+
+// The script host: owns the AngelScript engine with the registered API, builds the mod
+// into the single module "Module" and calls script functions by their declaration.
 class scripting_instance {
 public:
     game_instance* game = nullptr;
+    AngelScript::asIScriptEngine* script_engine = nullptr;
     bool initialized = false;
 
-    bool initialize() { initialized = true; return true; }
-    bool deinitialize() { initialized = false; return true; }
-    bool load_script(const char* path) { return true; }
-    bool run_void_function(const std::string& declaration) { return false; }
-    bool run_void_function_int(const std::string& declaration, int value) { return false; }
-    bool run_void_function_string(const std::string& declaration, const std::string& value) { return false; }
-    bool run_void_function_player(const std::string& declaration, player* value) { return false; }
-    bool run_void_function_active_object(const std::string& declaration, active_object* value) { return false; }
+    // Milliseconds of the process clock one script call may run; 0 lets calls run unbounded.
+    int32_t call_time_limit_ms = SCRIPT_CALL_TIME_LIMIT_MS;
+    script_call_outcome last_outcome = script_call_outcome::completed;
+
+    scripting_instance() = default;
+    ~scripting_instance();
+    scripting_instance(const scripting_instance&) = delete;
+    scripting_instance& operator=(const scripting_instance&) = delete;
+
+    bool initialize();
+    bool deinitialize();
+    // Builds the file (or the default mod when it is missing) into "Module".
+    bool load_script(const char* path);
+
+    // Each returns false only when the function is missing.
+    bool run_void_function(const std::string& declaration);
+    bool run_void_function_int(const std::string& declaration, int value);
+    bool run_void_function_string(const std::string& declaration, const std::string& value);
+    bool run_void_function_player(const std::string& declaration, player* value);
+    bool run_void_function_active_object(const std::string& declaration, active_object* value);
+
+private:
+    bool run_function(const char* label, const std::string& declaration,
+                      const std::function<void(AngelScript::asIScriptContext&)>& set_argument);
 };
+
+// The script engine's message callback: build errors and warnings on the console.
+void MessageCallback(const AngelScript::asSMessageInfo* message, void* parameter);
+// The script-visible print: the text as it is, no line end added.
+void print(const std::string& text);
+// True when the file can be opened for reading.
+bool file_exists(const std::string& path);

@@ -1,0 +1,57 @@
+#include <string>
+
+#include "engine/engine_instance.h"
+#include "scripting/api_core.h"
+
+using namespace AngelScript;
+
+namespace {
+
+// The script's string arrives by value; the engine widens it byte by byte.
+void server_send_notice(std::string input_text, engine_instance* engine)
+{
+    engine->server_send_notice(input_text);
+}
+
+} // namespace
+
+void register_engine_properties(asIScriptEngine* engine)
+{
+    const char* type = "engine_instance";
+    engine->RegisterObjectProperty(type, "float map_width", asOFFSET(engine_instance, map_width));
+    engine->RegisterObjectProperty(type, "float map_height", asOFFSET(engine_instance, map_height));
+    engine->RegisterObjectProperty(type, "bool fullbright_players", asOFFSET(engine_instance, fullbright_players));
+    engine->RegisterObjectProperty(type, "bool fullbright_nets", asOFFSET(engine_instance, fullbright_nets));
+    engine->RegisterObjectProperty(type, "bool shadows_tool", asOFFSET(engine_instance, shadows_tool));
+    engine->RegisterObjectProperty(type, "bool textured_active_object_shadows",
+                                   asOFFSET(engine_instance, textured_active_object_shadows));
+    engine->RegisterObjectProperty(type, "int game_state", asOFFSET(engine_instance, game_state));
+    engine->RegisterObjectProperty(type, "int game_round", asOFFSET(engine_instance, game_round));
+    engine->RegisterObjectProperty(type, "int game_round_time", asOFFSET(engine_instance, game_round_time));
+    engine->RegisterObjectProperty(type, "int game_clock", asOFFSET(engine_instance, game_clock));
+    engine->RegisterObjectProperty(type, "int game_pause_time", asOFFSET(engine_instance, game_pause_time));
+    engine->RegisterObjectProperty(type, "int intermission_time", asOFFSET(engine_instance, intermission_time));
+}
+
+void register_engine_elimination_methods(asIScriptEngine* engine)
+{
+    engine->RegisterObjectMethod("engine_instance", "void clear_eliminations()", asMETHOD(engine_instance, clear_eliminations),
+                                 asCALL_THISCALL);
+}
+
+void register_engine_record_methods(asIScriptEngine* engine)
+{
+    const char* type = "engine_instance";
+    engine->RegisterObjectMethod(type, "void server_send_notice(string input_text)", asFUNCTION(server_send_notice),
+                                 asCALL_CDECL_OBJLAST);
+    engine->RegisterObjectMethod(type, "color &create_color(int r, int g, int b, int a)", asMETHOD(engine_instance, create_color),
+                                 asCALL_THISCALL);
+    engine->RegisterObjectMethod(type, "team &create_team()", asMETHOD(engine_instance, create_team), asCALL_THISCALL);
+    engine->RegisterObjectMethod(type, "position &create_position()", asMETHOD(engine_instance, create_position),
+                                 asCALL_THISCALL);
+    engine->RegisterObjectMethod(type, "statistic &create_statistic()", asMETHOD(engine_instance, create_statistic),
+                                 asCALL_THISCALL);
+    engine->RegisterObjectMethod(type, "void set_map_size(float size_x, float size_y)", asMETHOD(engine_instance, set_map_size),
+                                 asCALL_THISCALL);
+    engine->RegisterObjectMethod(type, "void start_play()", asMETHOD(engine_instance, start_play), asCALL_THISCALL);
+}

@@ -1,0 +1,199 @@
+#include "scripting/scripting_instance.h"
+
+#include <angelscript.h>
+#include <scriptbuilder.h>
+#include <scriptmath.h>
+#include <scriptstdstring.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "app/game_instance.h"
+#include "common/console.h"
+#include "common/text.h"
+#include "engine/engine_instance.h"
+#include "scripting/script_api.h"
+#include "scripting/script_time_limit.h"
+
+using namespace AngelScript;
+
+namespace {
+
+constexpr const char* BANNER = "===============================";
+constexpr const char* MODULE_NAME = "Module";
+constexpr const char* DEFAULT_MOD_PATH = "data/mods/default/mod.as";
+constexpr const char* CORRECT_ERRORS = "Please correct the errors in the script and try again.";
+
+const char* message_type_word(asEMsgType type)
+{
+    switch (type) {
+    case asMSGTYPE_ERROR: return "ERR ";
+    case asMSGTYPE_WARNING: return "WARN";
+    default: return "INFO";
+    }
+}
+
+} // namespace
+
+scripting_instance::~scripting_instance()
+{
+    if (script_engine) script_engine->ShutDownAndRelease();
+}
+
+bool scripting_instance::initialize()
+{
+    console_line(BANNER);
+    console_line("Initializing Scripting...");
+    console_line(BANNER);
+
+    if (script_engine) script_engine->ShutDownAndRelease();
+    script_engine = asCreateScriptEngine(ANGELSCRIPT_VERSION);
+    script_engine->SetMessageCallback(asFUNCTION(MessageCallback), nullptr, asCALL_CDECL);
+    script_engine->SetEngineProperty(asEP_MAX_CALL_STACK_SIZE, SCRIPT_MAX_CALL_STACK_SIZE);
+    RegisterStdString(script_engine);
+    RegisterScriptMath(script_engine);
+    script_engine->RegisterGlobalFunction("void print(string &in)", asFUNCTION(print), asCALL_CDECL);
+    register_script_api(script_engine, *this);
+
+    initialized = true;
+    return true;
+}
+
+bool scripting_instance::deinitialize()
+{
+    console_line(BANNER);
+    console_line("De-Initializing Scripting...");
+    console_line(BANNER);
+    if (script_engine) script_engine->ShutDownAndRelease();
+    script_engine = nullptr;
+    initialized = false;
+    return true;
+}
+
+bool scripting_instance::load_script(const char* path)
+{
+    console_line(std::string("Executing Script ") + path + "...");
+    if (!script_engine) {
+        console_line("Unrecoverable error while starting a new module.");
+        return false;
+    }
+
+    CScriptBuilder builder;
+    int result = builder.StartNewModule(script_engine, MODULE_NAME);
+    if (result < 0) {
+        console_line("Unrecoverable error while starting a new module.");
+        return false;
+    }
+
+    if (file_exists(path)) {
+        result = builder.AddSectionFromFile(path);
+    } else if (file_exists(DEFAULT_MOD_PATH)) {
+        result = builder.AddSectionFromFile(DEFAULT_MOD_PATH);
+    } else {
+        // Nothing added: the empty module still builds, and every call reports its function missing.
+        console_line("Mod not found and default mod not found");
+    }
+    if (result < 0) {
+        console_line(CORRECT_ERRORS);
+        return false;
+    }
+    if (builder.BuildModule() < 0) {
+        console_line(CORRECT_ERRORS);
+        return false;
+    }
+    console_line("Script Run Complete...");
+    return true;
+}
+
+bool scripting_instance::run_function(const char* label, const std::string& declaration,
+                                      const std::function<void(asIScriptContext&)>& set_argument)
+{
+    asIScriptModule* module = script_engine ? script_engine->GetModule(MODULE_NAME, asGM_ONLY_IF_EXISTS) : nullptr;
+    asIScriptFunction* function = module ? module->GetFunctionByDecl(declaration.c_str()) : nullptr;
+
+    console_line(BANNER);
+    console_line(label + declaration);
+    console_line(BANNER);
+
+    if (!function) {
+        console_line("The script must have the function '" + declaration + "'. Please add it and try again.");
+        last_outcome = script_call_outcome::missing;
+        return false;
+    }
+
+    // A context of its own for every call, so a callback fired from inside another script
+    // call (a trigger during a physics step the script caused) never disturbs that call.
+    asIScriptContext* context = script_engine->CreateContext();
+    context->Prepare(function);
+    if (set_argument) set_argument(*context);
+    script_time_limit limit(*context, call_time_limit_ms);
+    int result = context->Execute();
+
+    last_outcome = script_call_outcome::completed;
+    if (result == asEXECUTION_EXCEPTION) {
+        const char* text = context->GetExceptionString();
+        console_line(std::string("An exception '") + (text ? text : "") + "' occurred. Please correct the code and try again.");
+        last_outcome = script_call_outcome::exception;
+    } else if (limit.expired()) {
+        console_line("The script function '" + declaration + "' ran longer than " + std::to_string(call_time_limit_ms) +
+                     " ms and was stopped.");
+        last_outcome = script_call_outcome::aborted;
+    }
+    context->Release();
+    return true;
+}
+
+bool scripting_instance::run_void_function(const std::string& declaration)
+{
+    return run_function("Script Function: ", declaration, nullptr);
+}
+
+bool scripting_instance::run_void_function_int(const std::string& declaration, int value)
+{
+    return run_function("Script Function (int): ", declaration,
+                        [value](asIScriptContext& context) { context.SetArgDWord(0, static_cast<asDWORD>(value)); });
+}
+
+bool scripting_instance::run_void_function_string(const std::string& declaration, const std::string& value)
+{
+    // The context copies the string into the call's own argument.
+    return run_function("Script Function (string): ", declaration, [&value](asIScriptContext& context) {
+        context.SetArgObject(0, const_cast<std::string*>(&value));
+    });
+}
+
+bool scripting_instance::run_void_function_player(const std::string& declaration, player* value)
+{
+    return run_function("Script Function (player): ", declaration,
+                        [value](asIScriptContext& context) { context.SetArgObject(0, value); });
+}
+
+bool scripting_instance::run_void_function_active_object(const std::string& declaration, active_object* value)
+{
+    return run_function("Script Function: ", declaration,
+                        [value](asIScriptContext& context) { context.SetArgObject(0, value); });
+}
+
+void MessageCallback(const asSMessageInfo* message, void* parameter)
+{
+    const char* type = message_type_word(message->type);
+    if (game && game->engine) {
+        game->engine->add_chat_line(wide_std_string(std::string(message->section) + " (" + std::to_string(message->row) +
+                                                    ":" + std::to_string(message->col) + ") : " + type + " : " +
+                                                    message->message));
+    }
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, " (%d, %d) : ", message->row, message->col);
+    console_line(std::string(message->section) + prefix + type + " : " + message->message);
+}
+
+void print(const std::string& text)
+{
+    console_print(text);
+}
+
+bool file_exists(const std::string& path)
+{
+    std::ifstream stream(path);
+    return stream.good();
+}
