@@ -1,8 +1,25 @@
 #include "engine/position.h"
 
 #include "app/game_instance.h"
+#include "common/text.h"
 #include "engine/engine_instance.h"
 #include "engine/registry.h"
+
+void position::set_name(std::string input_name)
+{
+    name = wide_std_string(input_name);
+}
+
+void position::set_abbreviation(std::string input_abbreviation)
+{
+    abbreviation = wide_std_string(input_abbreviation);
+}
+
+void position::set_spawn(float _spawn_distance, float _spawn_angle)
+{
+    spawn_distance = _spawn_distance;
+    spawn_angle = _spawn_angle;
+}
 
 void position::unload()
 {

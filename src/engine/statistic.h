@@ -12,6 +12,10 @@ public:
     std::wstring name = L"Statistic";
     std::wstring abbreviation = L"S";
 
+    // Names arrive narrow from scripts and are widened byte by byte.
+    void set_name(std::string input_name);
+    void set_abbreviation(std::string input_abbreviation);
+
     // Leaves the engine's registry and frees the record.
     void unload();
 };

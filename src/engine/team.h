@@ -27,9 +27,21 @@ public:
     color* color_net = nullptr;
     std::vector<player*> players;
 
+    // Names arrive narrow from scripts and are widened byte by byte.
+    void set_name(std::string input_name);
+    void set_abbreviation(std::string input_abbreviation);
+    void set_spawn(float _spawn_x, float _spawn_y, float _spawn_z, float _spawn_yaw);
+    // The slots refer to the colour, so a later change to it shows in every kit that uses it.
+    void set_color_stick(color& input_color) { color_stick = &input_color; }
+    void set_color_shirt(color& input_color) { color_shirt = &input_color; }
+    void set_color_pants(color& input_color) { color_pants = &input_color; }
+    void set_color_gloves(color& input_color) { color_gloves = &input_color; }
+    void set_color_hat(color& input_color) { color_hat = &input_color; }
+    void set_color_net(color& input_color) { color_net = &input_color; }
+
     // Sets the score and, on the server, tells every connected client.
     void set_score(int32_t new_score);
 
-    // Leaves the engine's registry and frees the record.
+    // Leaves the engine's registry, releases its registered colours once each, frees the record.
     void unload();
 };
