@@ -52,7 +52,8 @@ TEST(Shutdown, SignalStopsRunningServerCleanly)
         EXPECT_LT(took, 1s);
         EXPECT_TRUE(lines_in_order(server.output(), SHUTDOWN_LINES)) << server.output();
         // Nothing after the process's last line: it really finished de-initialising.
-        EXPECT_TRUE(server.output().ends_with("De-Initializing Scripting...\n")) << server.output();
+        EXPECT_TRUE(server.output().ends_with("De-Initializing Scripting...\n===============================\n"))
+            << server.output();
     }
 }
 

@@ -38,7 +38,8 @@ TEST_F(match_actions, TeamPointCreditsGoalAndAssistStatistics)
     engine.loop_game_actions();
     std::string output = testing::internal::GetCapturedStdout();
 
-    EXPECT_EQ(output, "TEAM POINT GAME ACTION 3 5 0\n");
+    // The line comes first; the mod hook's banner follows.
+    EXPECT_TRUE(output.starts_with("TEAM POINT GAME ACTION 3 5 0\n")) << output;
     EXPECT_EQ(engine.get_client_by_id(3)->stats, (std::vector<float>{1, 0, 0}));
     EXPECT_EQ(engine.get_client_by_id(5)->stats, (std::vector<float>{0, 1, 0}));
     EXPECT_EQ(engine.last_goal_scorer, engine.get_client_by_id(3));

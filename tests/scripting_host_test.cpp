@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <angelscript.h>
+
+#include "common/clock.h"
+#include "engine/team.h"
+#include "scripting/scripting_instance.h"
+#include "support/mod_fixture.h"
+#include "support/server_process.h"
+#include "support/test_game.h"
+
+namespace {
+
+// A host in a scratch directory with the named fixture mods installed.
+class script_host : public ::testing::Test {
+protected:
+    scoped_work_dir dir;
+    test_game world;
+    scripting_instance& host = *world.instance().scripting;
+
+    bool load(const std::string& name) { return host.load_script(("data/mods/" + name + "/mod.as").c_str()); }
+};
+
+} // namespace
+
+TEST_F(script_host, BuildErrorsUseTheConsoleFormatAndRefuseTheScript)
+{
+    install_fixture_mod(dir, "syntax_error");
+    captured_stdout out;
+    EXPECT_FALSE(load("syntax_error"));
+    std::string text = out.take();
+    EXPECT_NE(text.find("Executing Script data/mods/syntax_error/mod.as...\n"), std::string::npos) << text;
+    // The section is the file as the builder opened it; the error's type word keeps its
+    // trailing blank, so two blanks stand before the second colon.
+    EXPECT_NE(text.find("data/mods/syntax_error/mod.as (4, 1) : ERR  : Expected ',' or ';'\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("data/mods/syntax_error/mod.as (1, 1) : INFO : Compiling void _initialize()\n"), std::string::npos);
+    EXPECT_NE(text.find("Please correct the errors in the script and try again.\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Script Run Complete..."), std::string::npos);
+    // The failed module keeps no functions.
+    EXPECT_FALSE(host.run_void_function("void _initialize()"));
+}
+
+TEST_F(script_host, BuildMessagesAlsoReachTheChatStack)
+{
+    install_fixture_mod(dir, "syntax_error");
+    captured_stdout out;
+    load("syntax_error");
+    EXPECT_NE(world.engine().chat_stack[0].find(L" : ERR  : "), std::wstring::npos);
+}
+
+TEST_F(script_host, MissingFunctionIsReportedLiterallyAndSkipped)
+{
+    install_fixture_mod(dir, "missing_entry");
+    captured_stdout out;
+    ASSERT_TRUE(load("missing_entry"));
+    EXPECT_FALSE(host.run_void_function("void _initialize()"));
+    // A percent sign in the declaration is text, never a format.
+    EXPECT_FALSE(host.run_void_function("void odd_%s_%d()"));
+    std::string text = out.take();
+    EXPECT_TRUE(lines_in_order(text, {"===============================", "Script Function: void _initialize()",
+                                      "===============================",
+                                      "The script must have the function 'void _initialize()'. Please add it and try again."}))
+        << text;
+    EXPECT_NE(text.find("The script must have the function 'void odd_%s_%d()'. Please add it and try again.\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(host.last_outcome, script_call_outcome::missing);
+}
+
+TEST_F(script_host, ExceptionIsReportedAndWhatRanBeforeItStays)
+{
+    install_fixture_mod(dir, "script_exception");
+    captured_stdout out;
+    ASSERT_TRUE(load("script_exception"));
+    EXPECT_TRUE(host.run_void_function("void _initialize()"));
+    EXPECT_NE(out.take().find("An exception 'Null pointer access' occurred. Please correct the code and try again.\n"),
+              std::string::npos);
+    EXPECT_EQ(host.last_outcome, script_call_outcome::exception);
+    EXPECT_EQ(world.engine().teams.size(), 1u);
+}
+
+TEST_F(script_host, RunawayRecursionFailsAsAnException)
+{
+    install_fixture_mod(dir, "runaway_recursion");
+    captured_stdout out;
+    ASSERT_TRUE(load("runaway_recursion"));
+    EXPECT_TRUE(host.run_void_function("void _initialize()"));
+    EXPECT_NE(out.take().find("An exception 'Stack overflow' occurred."), std::string::npos);
+}
+
+TEST_F(script_host, CallThatNeverReturnsIsStoppedAndTheHostCarriesOn)
+{
+    install_fixture_mod(dir, "infinite_loop");
+    // Every reading of the clock is 100 ms later than the last, so the limit is reached
+    // after a bounded number of checks without the test waiting for real time.
+    int32_t now = 0;
+    process_clock::set_source([&now] { return now += 100; });
+    captured_stdout out;
+    ASSERT_TRUE(load("infinite_loop"));
+    EXPECT_TRUE(host.run_void_function("void _initialize()"));
+    EXPECT_EQ(host.last_outcome, script_call_outcome::aborted);
+    EXPECT_TRUE(host.run_void_function("void after()"));
+    EXPECT_EQ(host.last_outcome, script_call_outcome::completed);
+    process_clock::set_source(nullptr);
+    std::string text = out.take();
+    EXPECT_NE(text.find("The script function 'void _initialize()' ran longer than 2000 ms and was stopped.\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("still scripting\n"), std::string::npos);
+}
+
+TEST_F(script_host, MissingModFallsBackToTheDefaultMod)
+{
+    install_fixture_mod(dir, "default");
+    captured_stdout out;
+    EXPECT_TRUE(load("nowhere"));
+    EXPECT_TRUE(host.run_void_function("void _initialize()"));
+    EXPECT_EQ(world.engine().teams.size(), 2u);
+}
+
+TEST_F(script_host, NeitherModNorDefaultBuildsAnEmptyModule)
+{
+    captured_stdout out;
+    EXPECT_TRUE(load("nowhere"));
+    EXPECT_FALSE(host.run_void_function("void _initialize()"));
+    std::string text = out.take();
+    EXPECT_TRUE(lines_in_order(text, {"Executing Script data/mods/nowhere/mod.as...", "Mod not found and default mod not found",
+                                      "Script Run Complete...",
+                                      "The script must have the function 'void _initialize()'. Please add it and try again."}))
+        << text;
+}
+
+TEST_F(script_host, ArgumentVariantsHandTheirValueToTheScript)
+{
+    dir.write_mod("args", "void take_int(int v) { print('int=' + v + '\\n'); }\n"
+                          "void take_string(string s) { print('string=' + s + '\\n'); }\n");
+    captured_stdout out;
+    ASSERT_TRUE(load("args"));
+    EXPECT_TRUE(host.run_void_function_int("void take_int(int v)", -7));
+    EXPECT_TRUE(host.run_void_function_string("void take_string(string s)", "hi"));
+    std::string text = out.take();
+    EXPECT_NE(text.find("Script Function (int): void take_int(int v)\n"), std::string::npos);
+    EXPECT_NE(text.find("int=-7\n"), std::string::npos);
+    EXPECT_NE(text.find("Script Function (string): void take_string(string s)\n"), std::string::npos);
+    EXPECT_NE(text.find("string=hi\n"), std::string::npos);
+}
+
+TEST(script_host_lifecycle, DeinitializeReleasesTheEngineAndInitializeStartsAfresh)
+{
+    test_game world;
+    scripting_instance& host = *world.instance().scripting;
+    captured_stdout out;
+    EXPECT_TRUE(host.initialized);
+    EXPECT_EQ(ANGELSCRIPT_VERSION, 23501); // the installed library the API is written against
+    host.deinitialize();
+    EXPECT_FALSE(host.initialized);
+    EXPECT_EQ(host.script_engine, nullptr);
+    EXPECT_FALSE(host.run_void_function("void _initialize()"));
+    host.initialize();
+    EXPECT_TRUE(host.initialized);
+    EXPECT_TRUE(lines_in_order(out.take(), {"De-Initializing Scripting...", "Initializing Scripting..."}));
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/test_game.h"
+
+// Copies tests/fixtures/mods/<name>/mod.as (or the bundled default mod for "default")
+// into data/mods/<name>/ of a scratch working directory.
+inline void install_fixture_mod(const scoped_work_dir& dir, const std::string& name)
+{
+    std::filesystem::path source = name == "default" ? source_dir() / "data/mods/default/mod.as"
+                                                      : source_dir() / "tests/fixtures/mods" / name / "mod.as";
+    std::ifstream file(source);
+    std::stringstream text;
+    text << file.rdbuf();
+    ASSERT_FALSE(text.str().empty()) << source;
+    dir.write_mod(name, text.str());
+}
+
+// Standard output written while it lives.
+class captured_stdout {
+public:
+    captured_stdout() { testing::internal::CaptureStdout(); }
+    ~captured_stdout()
+    {
+        if (!taken) testing::internal::GetCapturedStdout();
+    }
+    std::string take()
+    {
+        taken = true;
+        return testing::internal::GetCapturedStdout();
+    }
+
+private:
+    bool taken = false;
+};
+
+inline size_t count_of(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
