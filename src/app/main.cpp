@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/agones.h"
+#include "app/check_mod.h"
 #include "app/command_line.h"
 #include "app/game_instance.h"
 #include "app/server_events.h"
@@ -52,8 +53,7 @@ int main(int argc, char** argv)
         console_print(version_text());
         return 0;
     case command_line_action::check_mod:
-        console_error_line("--check-mod is not available in this build");
-        return 1;
+        return check_mod(options.mod_name);
     case command_line_action::run:
         break;
     }

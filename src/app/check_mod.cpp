@@ -1,0 +1,92 @@
+#include "app/check_mod.h"
+
+#include "app/game_instance.h"
+#include "app/graphics_instance.h"
+#include "app/sound_instance.h"
+#include "common/console.h"
+#include "engine/color.h"
+#include "engine/engine_instance.h"
+#include "engine/game_action.h"
+#include "engine/position.h"
+#include "engine/registry.h"
+#include "engine/statistic.h"
+#include "engine/team.h"
+#include "net/client.h"
+#include "objects/active_object.h"
+#include "objects/environment_object.h"
+#include "objects/game_object.h"
+#include "objects/net.h"
+#include "objects/player.h"
+#include "physics/physics_instance.h"
+#include "scripting/scripting_instance.h"
+
+namespace {
+
+// What the mod created, released in the mod unloading's order but without calling the
+// script again, so the verdict rests on the build and _initialize() alone.
+void release_records(engine_instance& engine)
+{
+    unload_all(engine.players);
+    unload_all(engine.active_objects);
+    unload_all(engine.nets);
+    unload_all(engine.environment_objects);
+    unload_all(engine.teams);
+    unload_all(engine.colors);
+    unload_all(engine.positions);
+    unload_all(engine.statistics);
+    unload_all(engine.game_objects);
+    unload_all(engine.clients);
+    for (game_action* action : engine.game_actions) delete action;
+    engine.game_actions.clear();
+}
+
+} // namespace
+
+int check_mod(const std::string& name)
+{
+    // The same path the server would load; no fallback to the default mod, since the
+    // operator asked about this one.
+    std::string path = "data/mods/" + name + "/mod.as";
+    if (name.empty() || !file_exists(path)) {
+        console_line("Mod not found: " + path);
+        return 1;
+    }
+
+    // A server-mode game that never reads config.ini, opens no socket and starts no loop.
+    game_instance checker;
+    game = &checker;
+    checker.network_type = 0;
+    checker.graphics_enabled = false;
+    checker.sound_enabled = false;
+    checker.graphics = new graphics_instance();
+    checker.graphics->game = &checker;
+    checker.sound = new sound_instance();
+    checker.sound->game = &checker;
+    checker.physics = new physics_instance();
+    checker.physics->game = &checker;
+    checker.physics->initialize();
+    checker.scripting = new scripting_instance();
+    checker.scripting->game = &checker;
+    checker.scripting->initialize();
+    checker.engine = new engine_instance();
+    checker.engine->game = &checker;
+    checker.engine->mod_name = name;
+
+    bool built = checker.scripting->load_script(path.c_str());
+    bool ran = false;
+    if (built) {
+        checker.scripting->run_void_function("void _initialize()");
+        ran = checker.scripting->last_outcome == script_call_outcome::completed;
+    }
+
+    release_records(*checker.engine);
+    delete checker.engine;
+    checker.engine = nullptr;
+    checker.scripting->deinitialize();
+    checker.physics->deinitialize();
+    game = nullptr;
+
+    bool clean = built && ran;
+    console_line(std::string("Mod check ") + (clean ? "passed: " : "failed: ") + path);
+    return clean ? 0 : 1;
+}
