@@ -289,3 +289,15 @@ TEST_F(client_tool_session, LoadSpreadsConnectionsAndMeasuresEach)
     for (const char* label : {"connection 1 world_states/s=", "connection 2 ", "connection 3 ", "total of 3 "})
         EXPECT_NE(out.str().find(label), std::string::npos) << label << "\n" << out.str();
 }
+
+TEST_F(client_tool_session, StandHoldsAPlaceWithoutInput)
+{
+    options.stand = true;
+    options.duration_ms = 400;
+    EXPECT_EQ(run([&](int32_t now) {
+                  if (now % 33 == 0) server->broadcast_world_state({0, 0, 0, 0, 0, 0}, {1000, 0, 0, 0, 0, 0});
+              }),
+              CLIENT_EXIT_DONE);
+    EXPECT_EQ(server->enter_requests, (std::vector<request_enter_gameplay_message>{{1, 2}}));
+    EXPECT_TRUE(server->inputs.empty());
+}

@@ -91,7 +91,7 @@ parsed_options parse_client_options(const std::vector<std::string>& arguments)
             inline_value = word.substr(equals + 1);
             word.resize(equals);
         }
-        const bool flag = word == "--help" || word == "-h" || word == "--dump" || word == "--play";
+        const bool flag = word == "--help" || word == "-h" || word == "--dump" || word == "--play" || word == "--stand";
         if (flag && inline_value) {
             parsed.error = "unknown argument: " + arguments[i];
             return parsed;
@@ -102,6 +102,8 @@ parsed_options parse_client_options(const std::vector<std::string>& arguments)
             options.dump = true;
         } else if (word == "--play") {
             options.play = true;
+        } else if (word == "--stand") {
+            options.stand = true;
         } else if (const value_option* option = find_value_option(word)) {
             if (!inline_value && i + 1 >= arguments.size()) {
                 parsed.error = word + " needs a value";
@@ -138,9 +140,10 @@ std::string client_help_text()
            "What to do (they combine):\n"
            "  --dump              print every message received, decoded, one line each\n"
            "  --say TEXT          send a chat line or a command once identified; repeat for more.\n"
-           "                      Without --play or --load the client prints the notices that\n"
-           "                      come back and exits: 0 when an answer came, 1 when none did.\n"
+           "                      Alone, the client prints the notices that come back and\n"
+           "                      exits: 0 when an answer came, 1 when none did.\n"
            "  --play              enter gameplay and skate after the puck, sweeping the stick\n"
+           "  --stand             enter gameplay but send no control input (hold a place)\n"
            "  --team ID           team to ask for (default: the first free place)\n"
            "  --position ID       position to ask for (default: the first free place)\n"
            "  --duration SECONDS  how long to stay (default: until Ctrl-C; 60 with --load)\n"

@@ -15,6 +15,7 @@ struct client_options {
     bool dump = false;              // print every received message, decoded
     std::vector<std::string> say;   // chat lines or commands, sent once identified
     bool play = false;              // enter gameplay and chase the puck
+    bool stand = false;             // enter gameplay and send no input: hold a place
     int32_t team_id = 0;            // 0: the first free slot
     int32_t position_id = 0;
     int load_connections = 0;       // more than 0: load mode with that many playing connections

@@ -14,7 +14,7 @@ client_run::client_run(const client_options& options, std::ostream& out, std::os
 
 bool client_run::say_only() const
 {
-    return !options.say.empty() && !options.play && options.load_connections == 0;
+    return !options.say.empty() && !options.play && !options.stand && options.load_connections == 0;
 }
 
 bool client_run::open(int32_t now_ms)
@@ -73,7 +73,7 @@ bool client_run::over(int32_t now_ms)
     }
     if (options.duration_ms > 0) return elapsed >= options.duration_ms;
     // Neither watching nor playing: a check that the server lets us in.
-    if (!options.dump && !options.play) return first.has_contents();
+    if (!options.dump && !options.play && !options.stand) return first.has_contents();
     return false;
 }
 

@@ -28,13 +28,19 @@ void client_session::step(int32_t now_ms)
     link.service([&](network_packet& packet, size_t wire_bytes, uint8_t) { receive(packet, wire_bytes, now_ms); });
     if (link.current() != server_link::state::connected || !contents_complete) return;
     if (!said_at_ms) {
-        for (const std::string& text : options.say) link.send(chat_to_server_message{utf8_to_text(text)});
+        for (const std::string& text : options.say) send_chat(text);
         said_at_ms = now_ms;
     }
-    if (options.play || options.load_connections > 0) {
+    const bool drives = options.play || options.load_connections > 0;
+    if (drives || options.stand) {
         if (!playing()) request_place(now_ms);
-        else drive(now_ms);
+        else if (drives) drive(now_ms);
     }
+}
+
+bool client_session::send_chat(const std::string& text)
+{
+    return link.send(chat_to_server_message{utf8_to_text(text)});
 }
 
 void client_session::receive(network_packet& packet, size_t wire_bytes, int32_t now_ms)
@@ -49,6 +55,7 @@ void client_session::receive(network_packet& packet, size_t wire_bytes, int32_t 
         if (!packet.is_valid) text += " (cut short)";
         print(text);
     }
+    if (observer) observer(message);
     react(message, now_ms);
 }
 
