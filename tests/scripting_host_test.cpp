@@ -4,6 +4,7 @@
 
 #include "common/clock.h"
 #include "engine/team.h"
+#include "scripting/script_time_limit.h"
 #include "scripting/scripting_instance.h"
 #include "support/mod_fixture.h"
 #include "support/server_process.h"
@@ -159,4 +160,45 @@ TEST(script_host_lifecycle, DeinitializeReleasesTheEngineAndInitializeStartsAfre
     host.initialize();
     EXPECT_TRUE(host.initialized);
     EXPECT_TRUE(lines_in_order(out.take(), {"De-Initializing Scripting...", "Initializing Scripting..."}));
+}
+
+TEST_F(script_host, HookThatReentersTheEngineEndlesslyStopsAtTheNestingLimit)
+{
+    // _start_play() starts play again, which calls _start_play() again, each time through
+    // the engine: a recursion the script's own call stack never sees.
+    dir.write_mod("reentrant", "int depth = 0;\n"
+                               "void _start_play() { depth++; _engine.start_play(); }\n"
+                               "void report() { print('depth=' + depth + '\\n'); }\n");
+    captured_stdout out;
+    ASSERT_TRUE(load("reentrant"));
+    world.engine().start_play();
+    EXPECT_TRUE(host.run_void_function("void report()"));
+    std::string text = out.take();
+    EXPECT_NE(text.find("An exception 'Too many nested calls' occurred."), std::string::npos) << text.substr(text.size() - 2000);
+}
+
+TEST_F(script_host, NestedCallsShareTheOutermostCallsTime)
+{
+    dir.write_mod("nested", "int spins = 0;\n"
+                            "void _start_play() { while (true) spins++; }\n"
+                            "void outer() { for (int i = 0; i < 1700; i++) {} _engine.start_play(); while (true) {} }\n"
+                            "void report() { print('spins=' + spins + '\\n'); }\n");
+    int32_t now = 0;
+    process_clock::set_source([&now] { return now += 100; });
+    captured_stdout out;
+    ASSERT_TRUE(load("nested"));
+    EXPECT_TRUE(host.run_void_function("void outer()"));
+    process_clock::set_source(nullptr);
+    host.run_void_function("void report()");
+    std::string text = out.take();
+    EXPECT_TRUE(lines_in_order(text, {"The script function 'void _start_play()' ran longer than 2000 ms and was stopped.",
+                                      "The script function 'void outer()' ran longer than 2000 ms and was stopped."}))
+        << text;
+    // The outer loop had used most of the time before it called in, so the nested loop
+    // ran for the rest of it (about 1,700 spins here), not for a whole limit of its own
+    // (about 5,000).
+    size_t at = text.find("spins=");
+    ASSERT_NE(at, std::string::npos);
+    int spins = std::stoi(text.substr(at + 6));
+    EXPECT_LT(spins, 3000) << spins;
 }

@@ -14,8 +14,9 @@ class script_time_limit {
 public:
     static constexpr int32_t CHECK_INTERVAL = 500;
 
-    // Starts counting from now; a limit of 0 or less means no limit (nothing is installed).
-    script_time_limit(AngelScript::asIScriptContext& context, int32_t limit_ms);
+    // Counts from start_ms (process clock); a limit of 0 or less means no limit (nothing
+    // is installed).
+    script_time_limit(AngelScript::asIScriptContext& context, int32_t start_ms, int32_t limit_ms);
 
     bool expired() const { return ran_out; }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "app/game_instance.h"
+#include "common/clock.h"
 #include "common/console.h"
 #include "common/text.h"
 #include "engine/engine_instance.h"
@@ -126,8 +127,11 @@ bool scripting_instance::run_function(const char* label, const std::string& decl
     asIScriptContext* context = script_engine->CreateContext();
     context->Prepare(function);
     if (set_argument) set_argument(*context);
-    script_time_limit limit(*context, call_time_limit_ms);
+    if (call_depth == 0) outermost_call_start_ms = process_clock::now();
+    script_time_limit limit(*context, outermost_call_start_ms, call_time_limit_ms);
+    ++call_depth;
     int result = context->Execute();
+    --call_depth;
 
     last_outcome = script_call_outcome::completed;
     if (result == asEXECUTION_EXCEPTION) {

@@ -61,6 +61,11 @@ public:
     bool run_void_function_active_object(const std::string& declaration, active_object* value);
 
 private:
+    // Script calls made while another one runs (a hook fired by an engine call the script
+    // made) share the outermost call's time, so nesting cannot stretch the limit.
+    int32_t call_depth = 0;
+    int32_t outermost_call_start_ms = 0;
+
     bool run_function(const char* label, const std::string& declaration,
                       const std::function<void(AngelScript::asIScriptContext&)>& set_argument);
 };
