@@ -34,13 +34,14 @@ TEST(mod_check, ExitStatusTellsWhetherTheModBuildsAndRuns)
          "The script must have the function 'void _initialize()'. Please add it and try again."},
         // No fallback to the default mod, even when one is there.
         {"nowhere", false, 1, "Mod not found: data/mods/nowhere/mod.as"},
+        {"", false, 1, "--check-mod needs the name of a mod folder under data/mods/"},
     };
     for (const check_case& c : cases) {
         SCOPED_TRACE(c.mod);
         scoped_work_dir dir;
         install_fixture_mod(dir, "default");
         if (c.install) install_fixture_mod(dir, c.mod);
-        server_process check({"--check-mod", c.mod});
+        server_process check(*c.mod ? std::vector<std::string>{"--check-mod", c.mod} : std::vector<std::string>{"--check-mod"});
         ASSERT_TRUE(check.started());
         std::optional<int> status = check.wait_exit(20s);
         ASSERT_TRUE(status.has_value()) << check.output();

@@ -46,8 +46,12 @@ int check_mod(const std::string& name)
 {
     // The same path the server would load; no fallback to the default mod, since the
     // operator asked about this one.
+    if (name.empty()) {
+        console_line("--check-mod needs the name of a mod folder under data/mods/");
+        return 1;
+    }
     std::string path = "data/mods/" + name + "/mod.as";
-    if (name.empty() || !file_exists(path)) {
+    if (!file_exists(path)) {
         console_line("Mod not found: " + path);
         return 1;
     }

@@ -9,7 +9,9 @@ class asIScriptContext;
 // callback before every statement; reading the clock there would make scripts several
 // times slower, so the callback only counts down and looks at the clock once every
 // CHECK_INTERVAL statements. A stuck loop therefore runs at most a few hundred statements
-// past the limit before it is aborted.
+// past the limit before it is aborted. The callback still costs: a loop of small statements
+// runs about 1.9 times slower with the limit than without (bench/script_bench.cpp); a mod
+// spends most of its time in engine calls, where the limit costs nothing.
 class script_time_limit {
 public:
     static constexpr int32_t CHECK_INTERVAL = 500;
