@@ -136,3 +136,27 @@ TEST_F(script_api, GameStateComparesWithTheEnumeration)
         EXPECT_EQ(out.take().find("faceoff\n") != std::string::npos, state == 6) << state;
     }
 }
+
+// Every family's registration succeeds: a rejected declaration would be reported here
+// (and would make every later build fail with an invalid configuration).
+TEST(script_api_registration, InitializeRegistersTheWholeApiWithoutComplaint)
+{
+    test_game world;
+    captured_stdout out;
+    world.instance().scripting->deinitialize();
+    world.instance().scripting->initialize();
+    std::string text = out.take();
+    EXPECT_EQ(text.find(" : ERR  : "), std::string::npos) << text;
+    EXPECT_EQ(text.find(" : WARN : "), std::string::npos) << text;
+    AngelScript::asIScriptEngine* engine = world.instance().scripting->script_engine;
+    // The add-on's string, then the records in their fixed order.
+    std::vector<std::string> types;
+    for (AngelScript::asUINT i = 0; i < engine->GetObjectTypeCount(); ++i) types.emplace_back(engine->GetObjectTypeByIndex(i)->GetName());
+    EXPECT_EQ(types, (std::vector<std::string>{"string", "game_instance", "graphics_instance", "graphics_object", "game_object",
+                                               "active_object", "environment_object", "physics_material", "physics_space",
+                                               "physics_object", "physics_instance", "physics_joint", "player",
+                                               "engine_instance", "net", "color", "team", "position", "client", "statistic",
+                                               "bot"}));
+    EXPECT_EQ(engine->GetGlobalPropertyCount(), 4u);
+    EXPECT_EQ(engine->GetEnumCount(), 5u);
+}
