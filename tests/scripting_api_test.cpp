@@ -160,3 +160,25 @@ TEST(script_api_registration, InitializeRegistersTheWholeApiWithoutComplaint)
     EXPECT_EQ(engine->GetGlobalPropertyCount(), 4u);
     EXPECT_EQ(engine->GetEnumCount(), 5u);
 }
+
+// A mod that hands the engine a null handle where a record is expected gets a script
+// exception, never a crash.
+TEST_F(script_api, NullHandlesWhereRecordsAreExpectedRaiseExceptions)
+{
+    const char* calls[] = {
+        "physics_object@ o = _physics.create_cube(0, 5, 0, 1, 1, 1, 1); physics_space@ s; o.set_space(s);",
+        "physics_object@ o = _physics.create_cube(0, 5, 0, 1, 1, 1, 1); physics_material@ m; o.set_material(m);",
+        "team@ t = _engine.create_team(); color@ c; t.set_color_shirt(c);",
+        // (Not a string argument: the library leaks the argument's copy on this exception.)
+        "team@ t; t.set_spawn(1, 2, 3, 4);",
+        "color@ c; c.r = 1;",
+    };
+    for (const char* call : calls) {
+        SCOPED_TRACE(call);
+        dir.write_mod("hostile", std::string("void f() { ") + call + " }");
+        ASSERT_TRUE(build("hostile")) << log;
+        captured_stdout out;
+        EXPECT_TRUE(host.run_void_function("void f()"));
+        EXPECT_EQ(host.last_outcome, script_call_outcome::exception) << out.take();
+    }
+}
