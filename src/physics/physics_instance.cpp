@@ -101,7 +101,15 @@ void physics_instance::process()
         collisions_tick();
     }
 
-    dWorldStep(world, static_cast<dReal>(STEP_SIZE));
+    // The islands are known only once this step's contacts exist.
+    islands.measure(objects);
+    last_step_quick = islands.largest_rows > full_step_max_rows || islands.row_cubes > full_step_max_row_cubes;
+    if (last_step_quick) {
+        ++quick_steps;
+        dWorldQuickStep(world, static_cast<dReal>(STEP_SIZE));
+    } else {
+        dWorldStep(world, static_cast<dReal>(STEP_SIZE));
+    }
     dJointGroupEmpty(contact_group);
     // Copying poses to visuals is presentation work; no object has a visual on the server.
 }

@@ -6,11 +6,19 @@
 #include <ode/ode.h>
 #include <vector3d.h>
 
+#include "physics/physics_islands.h"
 #include "physics/physics_joint.h"
 #include "physics/physics_material.h"
 #include "physics/physics_object.h"
 
 class game_instance;
+
+// The full stepper's work grows with the cube of each island's constraint rows: here
+// about 17 million row-cubes per millisecond. One skater on the ice is about 63 rows, so
+// an island of up to three skaters stays on the full stepper, and so does any spread-out
+// match (32 skaters apart are about 8 million row-cubes, half a millisecond).
+inline constexpr int32_t PHYSICS_FULL_STEP_MAX_ROWS = 200;
+inline constexpr double PHYSICS_FULL_STEP_MAX_ROW_CUBES = 34e6; // about 2 ms
 
 // The rigid-body world over ODE: the world, twelve collision spaces, the contact joint
 // group, and the objects, materials and joints it hands out. Stepped once per engine tick.
@@ -51,6 +59,17 @@ public:
     dSpaceID space_triggers = nullptr;
 
     physics_material* default_material = nullptr;
+
+    // Stepper choice. Every step is a full step unless, with this step's contacts, its
+    // largest island has more constraint rows than full_step_max_rows or all islands
+    // together would cost the full stepper more than full_step_max_row_cubes. Such a step
+    // (a scrum of skaters joined by contacts) is taken by the iterative stepper, whose
+    // cost grows only linearly with the rows.
+    int32_t full_step_max_rows = PHYSICS_FULL_STEP_MAX_ROWS;
+    double full_step_max_row_cubes = PHYSICS_FULL_STEP_MAX_ROW_CUBES;
+    physics_islands islands;        // this step's islands, measured before stepping
+    bool last_step_quick = false;   // whether the last step was iterative
+    int64_t quick_steps = 0;        // iterative steps taken so far
 
     // --- Life cycle (physics_instance.cpp) ---
     void initialize();

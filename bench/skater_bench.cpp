@@ -1,0 +1,280 @@
+#include <algorithm>
+#include <ctime>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include "app/game_instance.h"
+#include "common/clock.h"
+#include "engine/engine_instance.h"
+#include "engine/game_action.h"
+#include "engine/registry.h"
+#include "net/client.h"
+#include "objects/active_object.h"
+#include "objects/player.h"
+#include "physics/physics_instance.h"
+#include "scripting/scripting_instance.h"
+
+// One processing pass of skaters on a rink with a puck: every skater performed, then
+// one physics step. Each pass is timed on its own in this thread's CPU time; the report
+// gives the median and the 99th percentile in milliseconds, the largest island seen and
+// how many steps left the full stepper.
+
+namespace {
+
+// Keeps the world's start and stop banners out of the benchmark report.
+class quiet_stdout {
+public:
+    quiet_stdout() : saved(dup(STDOUT_FILENO))
+    {
+        std::fflush(stdout);
+        int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, STDOUT_FILENO);
+            close(null);
+        }
+    }
+    ~quiet_stdout()
+    {
+        std::fflush(stdout);
+        if (saved >= 0) {
+            dup2(saved, STDOUT_FILENO);
+            close(saved);
+        }
+    }
+    quiet_stdout(const quiet_stdout&) = delete;
+    quiet_stdout& operator=(const quiet_stdout&) = delete;
+
+private:
+    int saved;
+};
+
+constexpr float RINK_HALF_X = 900;
+constexpr float RINK_HALF_Z = 600;
+
+class skater_scene {
+public:
+    skater_scene()
+    {
+        quiet_stdout quiet;
+        game = new game_instance();
+        ::game = game;
+        game->network_type = 0;
+        game->graphics_enabled = false;
+        game->sound_enabled = false;
+        game->physics = new physics_instance();
+        game->physics->game = game;
+        game->physics->initialize();
+        game->scripting = new scripting_instance();
+        game->scripting->game = game;
+        game->scripting->initialize();
+        game->engine = new engine_instance();
+        game->engine->game = game;
+        build_rink();
+    }
+
+    ~skater_scene()
+    {
+        quiet_stdout quiet;
+        engine_instance& e = *game->engine;
+        unload_all(e.players);
+        unload_all(e.active_objects);
+        unload_all(e.clients);
+        for (game_action* action : e.game_actions) delete action;
+        e.game_actions.clear();
+        delete game->engine;
+        game->engine = nullptr;
+        game->scripting->deinitialize();
+        game->physics->deinitialize();
+        delete game;
+        ::game = nullptr;
+    }
+
+    physics_instance& physics() { return *game->physics; }
+    engine_instance& engine() { return *game->engine; }
+
+    player* add_skater(float x, float z, float yaw)
+    {
+        quiet_stdout quiet;
+        client* owner = engine().create_client();
+        player* skater = engine().create_player();
+        skater->_client = owner;
+        owner->_player = skater;
+        skater->handedness = owner->id % 2 ? -1.0f : 1.0f;
+        skater->initialize(x, skater->body_radius, z, yaw);
+        return skater;
+    }
+
+    void pass()
+    {
+        engine().process_players();
+        physics().process();
+        engine().guard_players_after_step();
+        // Sounds are game actions the loop would apply and drop right after the pass.
+        for (game_action* action : engine().game_actions) delete action;
+        engine().game_actions.clear();
+        clock.advance(8);
+    }
+
+    void full_steps_only()
+    {
+        physics().full_step_max_rows = INT32_MAX;
+        physics().full_step_max_row_cubes = 1e300;
+    }
+
+    physics_object* puck = nullptr;
+
+private:
+    game_instance* game = nullptr;
+    fake_clock clock{1000};
+
+    void place(physics_object* object, dSpaceID space, int32_t group)
+    {
+        object->collision_group = group;
+        object->set_space(space);
+    }
+
+    // The ice for bodies and for sticks, boards all round and a puck at centre ice.
+    void build_rink()
+    {
+        physics_instance& p = physics();
+        place(p.create_plane(0, 1, 0, 0), p.space_ground, COLLISION_GROUP_GROUND);
+        place(p.create_plane(0, 1, 0, 0), p.space_ground_stick, COLLISION_GROUP_GROUND);
+        place(p.create_cube(RINK_HALF_X, 40, 0, 10, 80, 2 * RINK_HALF_Z, 0), p.space_environment, COLLISION_GROUP_ENVIRONMENT);
+        place(p.create_cube(-RINK_HALF_X, 40, 0, 10, 80, 2 * RINK_HALF_Z, 0), p.space_environment, COLLISION_GROUP_ENVIRONMENT);
+        place(p.create_cube(0, 40, RINK_HALF_Z, 2 * RINK_HALF_X, 80, 10, 0), p.space_environment, COLLISION_GROUP_ENVIRONMENT);
+        place(p.create_cube(0, 40, -RINK_HALF_Z, 2 * RINK_HALF_X, 80, 10, 0), p.space_environment, COLLISION_GROUP_ENVIRONMENT);
+
+        auto* record = new active_object();
+        record->game = game;
+        record->id = ++engine().last_active_object_id;
+        engine().active_objects.push_back(record);
+        // A puck-sized box; the stiffer ice contact of the other active shapes keeps it on
+        // the ice without the puck's own per-pass handling.
+        puck = p.create_cube(0, 1.27f, 0, 6.65f, 2.54f, 6.65f, 0.5f);
+        puck->contact_softness = 0.02f;
+        puck->collision_group_id = record->id;
+        place(puck, p.space_active_objects, COLLISION_GROUP_ACTIVE_OBJECT);
+    }
+};
+
+// Inputs that keep a skater busy near its home: out and back, turning both ways, the
+// stick sweeping and lifting, a crouch now and then.
+void drive(player& skater, int tick, int phase)
+{
+    int t = tick + phase * 37;
+    int leg = (t / 120) % 4;
+    skater.movement_state = leg < 2 ? MOVEMENT_STATE_FORWARD : MOVEMENT_STATE_BACKWARD;
+    if (leg == 1 && (t % 120) > 90) skater.movement_state = MOVEMENT_STATE_STOPPED;
+    skater.turning_state = static_cast<uint8_t>((t / 60) % 3);
+    skater.leg_state = (t % 400) > 380 ? LEG_STATE_CROUCH : LEG_STATE_NONE;
+    skater.stick_yaw = std::sin(0.05f * static_cast<float>(t));
+    skater.stick_pitch = 0.4f * std::sin(0.013f * static_cast<float>(t));
+    skater.body_yaw = 0.3f * std::sin(0.02f * static_cast<float>(t));
+    skater.blade_angle = std::sin(0.007f * static_cast<float>(t));
+}
+
+struct pass_times {
+    std::vector<double> total_ms;
+    std::vector<double> perform_ms;
+    int32_t largest_rows = 0;
+
+    void report(benchmark::State& state, const physics_instance& physics, int64_t quick_before) const
+    {
+        auto percentile = [](std::vector<double> values, double q) {
+            std::sort(values.begin(), values.end());
+            size_t at = std::min(values.size() - 1, static_cast<size_t>(q * static_cast<double>(values.size())));
+            return values[at];
+        };
+        state.counters["median_ms"] = percentile(total_ms, 0.5);
+        state.counters["p99_ms"] = percentile(total_ms, 0.99);
+        state.counters["max_ms"] = percentile(total_ms, 1.0);
+        state.counters["perform_median_ms"] = percentile(perform_ms, 0.5);
+        state.counters["largest_island_rows"] = largest_rows;
+        state.counters["quick_steps"] = static_cast<double>(physics.quick_steps - quick_before);
+    }
+};
+
+// This thread's CPU time: the machine is shared, and time spent waiting for a core while
+// another process runs says nothing about the pass.
+double thread_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+void timed_passes(benchmark::State& state, skater_scene& scene, const std::vector<player*>& skaters, bool keep_driving)
+{
+    pass_times times;
+    int64_t quick_before = scene.physics().quick_steps;
+    int tick = 0;
+    for (auto _ : state) {
+        if (keep_driving)
+            for (size_t i = 0; i < skaters.size(); ++i) drive(*skaters[i], tick, static_cast<int>(i));
+        double start = thread_ms();
+        scene.engine().process_players();
+        double performed = thread_ms();
+        scene.physics().process();
+        scene.engine().guard_players_after_step();
+        double stepped = thread_ms();
+        times.total_ms.push_back(stepped - start);
+        times.perform_ms.push_back(performed - start);
+        times.largest_rows = std::max(times.largest_rows, scene.physics().islands.largest_rows);
+        for (game_action* action : scene.engine().game_actions) delete action;
+        scene.engine().game_actions.clear();
+        ++tick;
+    }
+    times.report(state, scene.physics(), quick_before);
+}
+
+// (a) Skaters spread over the ice, each skating about its own spot.
+void BM_SpreadSkaters(benchmark::State& state)
+{
+    skater_scene scene;
+    int count = static_cast<int>(state.range(0));
+    if (state.range(1)) scene.full_steps_only();
+    std::vector<player*> skaters;
+    for (int i = 0; i < count; ++i) {
+        float x = -RINK_HALF_X + 150 + 200 * static_cast<float>(i % 8);
+        float z = -RINK_HALF_Z + 200 + 250 * static_cast<float>(i / 8);
+        skaters.push_back(scene.add_skater(x, z, 0));
+    }
+    for (int i = 0; i < 60; ++i) scene.pass(); // land on the ice
+    timed_passes(state, scene, skaters, true);
+}
+
+// (b) Skaters closing in on the puck from all sides: bodies pressed together, sticks on
+// the puck, one island.
+void BM_PuckScrum(benchmark::State& state)
+{
+    skater_scene scene;
+    int count = static_cast<int>(state.range(0));
+    if (state.range(1)) scene.full_steps_only();
+    std::vector<player*> skaters;
+    for (int i = 0; i < count; ++i) {
+        float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
+        // Facing the puck from 60 units out: the yaw turns +z towards the centre.
+        skaters.push_back(scene.add_skater(-60 * std::sin(angle), -60 * std::cos(angle), angle));
+    }
+    for (int i = 0; i < 60; ++i) scene.pass();
+    for (player* skater : skaters) {
+        skater->movement_state = MOVEMENT_STATE_FORWARD;
+        skater->stick_pitch = -0.5f; // blade pressed on the ice
+    }
+    for (int i = 0; i < 150; ++i) scene.pass(); // close in
+    timed_passes(state, scene, skaters, false);
+}
+
+} // namespace
+
+// Second argument 1: every step with the full stepper, to show what the switch saves.
+BENCHMARK(BM_SpreadSkaters)->Args({1, 0})->Args({10, 0})->Args({20, 0})->Args({32, 0})->Iterations(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PuckScrum)->Args({2, 0})->Args({4, 0})->Args({6, 0})->Args({10, 0})->Iterations(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PuckScrum)->Args({2, 1})->Args({4, 1})->Args({6, 1})->Iterations(100)->Unit(benchmark::kMillisecond);
