@@ -1,6 +1,13 @@
 // The default mod: a two-team hockey match on a standard rink. The server falls back to
 // this file when the configured mod is missing.
 
+// World units: a skater's body has a radius of about 10, a net is 36 wide.
+const float RINK_WIDTH = 600.0f;
+const float RINK_LENGTH = 1200.0f;
+// Spawn height of a skater's lower body: its radius above the ice, plus a little drop.
+const float SPAWN_HEIGHT = 10.0f;
+const float PI = 3.14159265f;
+
 team@ home;
 team@ away;
 
@@ -15,7 +22,7 @@ void setup_teams()
     @home = _engine.create_team();
     home.set_name("Red");
     home.set_abbreviation("RED");
-    home.set_spawn(0.0, 1.0, -12.0, 0.0);
+    home.set_spawn(0.0f, SPAWN_HEIGHT, -RINK_LENGTH / 8.0f, 0.0f);
     home.set_color_shirt(red);
     home.set_color_pants(black);
     home.set_color_gloves(red);
@@ -26,7 +33,7 @@ void setup_teams()
     @away = _engine.create_team();
     away.set_name("Blue");
     away.set_abbreviation("BLU");
-    away.set_spawn(0.0, 1.0, 12.0, 3.14159265);
+    away.set_spawn(0.0f, SPAWN_HEIGHT, RINK_LENGTH / 8.0f, PI);
     away.set_color_shirt(blue);
     away.set_color_pants(black);
     away.set_color_gloves(blue);
@@ -36,7 +43,8 @@ void setup_teams()
 }
 
 // Playing positions: spawn distance from the team's spawn centre and the direction of it,
-// relative to the way the team faces.
+// relative to the way the team faces. The teams' centres spawn 60 apart at centre ice;
+// goalies in front of their own nets.
 void add_position(string name, string abbreviation, float distance, float angle)
 {
     position@ place = _engine.create_position();
@@ -47,12 +55,12 @@ void add_position(string name, string abbreviation, float distance, float angle)
 
 void setup_positions()
 {
-    add_position("Center", "C", 2.0, 0.0);
-    add_position("Left Wing", "LW", 4.0, 0.9);
-    add_position("Right Wing", "RW", 4.0, -0.9);
-    add_position("Left Defense", "LD", 5.0, 2.6);
-    add_position("Right Defense", "RD", 5.0, -2.6);
-    add_position("Goalie", "G", 10.0, 3.14159265);
+    add_position("Center", "C", 120.0f, 0.0f);
+    add_position("Left Wing", "LW", 130.0f, 1.0f);
+    add_position("Right Wing", "RW", 130.0f, -1.0f);
+    add_position("Left Defense", "LD", 90.0f, 2.6f);
+    add_position("Right Defense", "RD", 90.0f, -2.6f);
+    add_position("Goalie", "G", 350.0f, PI);
 }
 
 // Per-player columns of the player list. "G" and "A" receive goals and assists.
@@ -70,7 +78,8 @@ void setup_statistics()
 }
 
 // ---------------------------------------------------------------------------------------
-// The arena: rink boards and glass, nets, props. Built once, from _initialize().
+// The arena: rink boards and glass, nets, props. Built once, from _initialize(), on a
+// rink of RINK_WIDTH by RINK_LENGTH centred on the origin with the ice at height 0.
 // ---------------------------------------------------------------------------------------
 void build_arena()
 {
@@ -79,7 +88,7 @@ void build_arena()
 void _initialize()
 {
     print("Default mod: setting up the match\n");
-    _engine.set_map_size(30.0, 60.0);
+    _engine.set_map_size(RINK_WIDTH, RINK_LENGTH);
     setup_teams();
     setup_positions();
     setup_statistics();
