@@ -75,7 +75,7 @@ void player::super_jump()
 void player::perform()
 {
     if (!initialized) return;
-    perform_collisions();
+    if (!perform_collisions()) return;
     perform_limits();
     perform_upper_body();
     perform_stick();

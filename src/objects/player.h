@@ -161,7 +161,8 @@ public:
 
     // --- Per pass (player_movement.cpp, player_stick.cpp, player_collisions.cpp) ---
     void perform();
-    void perform_collisions();
+    // False when a trigger callback it ran has removed this skater: stop at once.
+    bool perform_collisions();
     void perform_limits();
     void perform_upper_body();
     void perform_stick();

@@ -37,9 +37,18 @@ int32_t truncated(dReal value)
 
 enum class trigger_part { tool, body };
 
-// The game object's trigger callback for the touching part, if the mod set one.
+// Whether the skater is still listed; compares pointers only, so it is safe to ask about
+// a record that may have been freed.
+bool still_listed(const engine_instance& engine, const player* skater)
+{
+    return std::find(engine.players.begin(), engine.players.end(), skater) != engine.players.end();
+}
+
+// The game object's trigger callback for the touching part, if the mod set one. Returns
+// false when the skater is gone afterwards: the callback may restart play or otherwise
+// remove every skater, this one included, and nothing of it may be touched then.
 template <class object_type>
-void run_trigger_callback(game_instance& game, player& skater, object_type* object, trigger_part part)
+bool run_trigger_callback(game_instance& game, player& skater, object_type* object, trigger_part part)
 {
     if constexpr (requires(object_type o) {
                       o.has_tool_trigger_callback;
@@ -47,11 +56,15 @@ void run_trigger_callback(game_instance& game, player& skater, object_type* obje
                       o.has_player_trigger_callback;
                       o.player_trigger_callback;
                   }) {
-        if (!object || game.network_type == 1) return;
+        if (!object || game.network_type == 1) return true;
         bool has = part == trigger_part::tool ? object->has_tool_trigger_callback : object->has_player_trigger_callback;
-        if (!has) return;
+        if (!has) return true;
         const std::string& name = part == trigger_part::tool ? object->tool_trigger_callback : object->player_trigger_callback;
+        engine_instance& engine = *game.engine;
         game.scripting->run_void_function_player("void " + name + "(player &this_player)", &skater);
+        return still_listed(engine, &skater);
+    } else {
+        return true;
     }
 }
 
@@ -101,18 +114,21 @@ static void take_possession(player& skater, const physics_collision& contact)
     skater.last_active_object_id = touched->id;
 }
 
-void player::perform_collisions()
+bool player::perform_collisions()
 {
     engine_instance& engine = *game->engine;
-    for (const physics_collision& contact : stick->first_collisions) {
+    // By index: a trigger callback may run physics steps that rebuild these lists.
+    for (size_t i = 0; i < stick->first_collisions.size(); ++i) {
+        const physics_collision contact = stick->first_collisions[i];
         switch (contact.other->collision_group) {
         case COLLISION_GROUP_ACTIVE_OBJECT:
             puck_sound(*this, contact);
             take_possession(*this, contact);
             break;
         case COLLISION_GROUP_TRIGGER:
-            run_trigger_callback(*game, *this, engine.get_game_object_by_id(contact.other->collision_group_id),
-                                 trigger_part::tool);
+            if (!run_trigger_callback(*game, *this, engine.get_game_object_by_id(contact.other->collision_group_id),
+                                      trigger_part::tool))
+                return false;
             board_contact_timer = BOARD_CONTACT_TICKS;
             break;
         case COLLISION_GROUP_ENVIRONMENT:
@@ -129,7 +145,8 @@ void player::perform_collisions()
     }
 
     bool landed = false;
-    for (const physics_collision& contact : lower_body->first_collisions) {
+    for (size_t i = 0; i < lower_body->first_collisions.size(); ++i) {
+        const physics_collision contact = lower_body->first_collisions[i];
         switch (contact.other->collision_group) {
         case COLLISION_GROUP_GROUND:
         case COLLISION_GROUP_CUSTOM_GROUND:
@@ -152,8 +169,9 @@ void player::perform_collisions()
             break;
         }
         case COLLISION_GROUP_TRIGGER:
-            run_trigger_callback(*game, *this, engine.get_game_object_by_id(contact.other->collision_group_id),
-                                 trigger_part::body);
+            if (!run_trigger_callback(*game, *this, engine.get_game_object_by_id(contact.other->collision_group_id),
+                                      trigger_part::body))
+                return false;
             break;
         default:
             break;
@@ -164,4 +182,5 @@ void player::perform_collisions()
         ++air_ticks;
         if (air_ticks > 8) on_ground = false;
     }
+    return true;
 }
