@@ -11,19 +11,14 @@ loopback_server::loopback_server()
     e.port = 0; // the system picks a free one
     e.server_name = "Test Server";
     e.motd = "Test Motd";
-    testing::internal::CaptureStdout();
-    const bool started = e.server_initialize();
-    testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(started);
+    EXPECT_TRUE(e.server_initialize());
 }
 
 loopback_server::~loopback_server()
 {
-    testing::internal::CaptureStdout();
     // Peers go with the host; their records with the test game.
     for (client* participant : engine().clients) participant->peer = nullptr;
     engine().server_deinitialize();
-    testing::internal::GetCapturedStdout();
 }
 
 uint16_t loopback_server::port()

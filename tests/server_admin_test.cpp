@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "net/client.h"
+#include "net/server_admin.h"
+#include "net/server_bans.h"
+#include "support/test_client.h"
+
+namespace {
+
+using notices = std::vector<std::wstring>;
+
+// Kick, ban and the password lockout, with an administrator and a guest over loopback.
+class server_admin : public ::testing::Test {
+protected:
+    scoped_work_dir work_dir;
+    std::optional<loopback_server> server{std::in_place};
+    std::unique_ptr<test_client> boss;
+    std::unique_ptr<test_client> guest;
+
+    engine_instance& engine() { return server->engine(); }
+
+    void SetUp() override
+    {
+        testing::internal::CaptureStdout();
+        boss = joined("boss");
+        guest = joined("guest");
+        engine().get_client_by_id(boss->id())->admin = true;
+    }
+    void TearDown() override
+    {
+        std::string output = testing::internal::GetCapturedStdout();
+        if (HasFailure()) std::fputs(output.c_str(), stdout);
+    }
+
+    std::unique_ptr<test_client> joined(const std::string& name)
+    {
+        auto remote = std::make_unique<test_client>(*server);
+        remote->identify(name);
+        return remote;
+    }
+
+    // Sends a line and returns the notices that `listener` heard.
+    notices say(test_client& speaker, const std::wstring& line, test_client& listener)
+    {
+        listener.clear();
+        speaker.send(chat_to_server_message{line});
+        speaker.pump(40);
+        listener.pump(20);
+        notices heard;
+        for (const chat_to_client_message& message : listener.all<chat_to_client_message>()) heard.push_back(message.text);
+        return heard;
+    }
+
+    static std::string file_text(const char* path)
+    {
+        std::ifstream file(path);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+};
+
+} // namespace
+
+TEST_F(server_admin, PasswordGuessingIsLockedOutForAMinute)
+{
+    client* record = engine().get_client_by_id(guest->id());
+    for (int i = 0; i < ADMIN_MAXIMUM_FAILED_ATTEMPTS; ++i)
+        EXPECT_EQ(say(*guest, L"/admin guess" + std::to_wstring(i), *boss), notices{L"guest - Invalid Password"});
+
+    // Locked: even the right password gets the same answer and no right.
+    EXPECT_EQ(say(*guest, L"/admin 80417", *boss), notices{L"guest - Invalid Password"});
+    EXPECT_FALSE(record->admin);
+    server->clock.advance(ADMIN_LOCKOUT_MS - 1);
+    EXPECT_EQ(say(*guest, L"/admin 80417", *boss), notices{L"guest - Invalid Password"});
+    EXPECT_FALSE(record->admin);
+
+    // Another client record is not affected by the guest's lockout.
+    auto other = joined("other");
+    EXPECT_EQ(say(*other, L"/admin 80417", *boss), notices{L"other Admin"});
+
+    server->clock.advance(1);
+    EXPECT_EQ(say(*guest, L"/admin 80417", *boss), notices{L"guest Admin"});
+    EXPECT_TRUE(record->admin);
+}
+
+TEST_F(server_admin, FewerWrongPasswordsThanTheLimitDoNotLock)
+{
+    for (int i = 0; i < ADMIN_MAXIMUM_FAILED_ATTEMPTS - 1; ++i) say(*guest, L"/admin wrong", *boss);
+    EXPECT_EQ(say(*guest, L"/admin 80417", *boss), notices{L"guest Admin"});
+}
+
+TEST_F(server_admin, KickEndsTheClientsConnection)
+{
+    const int32_t guest_id = guest->id();
+    EXPECT_EQ(say(*boss, L"/kick " + std::to_wstring(guest_id), *boss), notices{L"boss - Kicked guest"});
+    EXPECT_TRUE(guest->pump_until([&] { return guest->disconnected(); }));
+    boss->pump(20);
+    EXPECT_EQ(engine().get_client_by_id(guest_id), nullptr);
+    EXPECT_EQ(engine().clients.size(), 1u);
+    EXPECT_TRUE(engine().banned_hosts.empty());
+
+    // A kick is no ban: the same address joins again.
+    auto back = joined("guest");
+    EXPECT_NE(back->id(), 0);
+}
+
+TEST_F(server_admin, BanRefusesTheAddressAndOutlivesARestart)
+{
+    EXPECT_EQ(say(*boss, L"/ban " + std::to_wstring(guest->id()), *boss), notices{L"boss - Banned guest"});
+    EXPECT_TRUE(guest->pump_until([&] { return guest->disconnected(); }));
+    EXPECT_EQ(file_text(SERVER_BANS_FILE), "127.0.0.1\n");
+
+    // Loopback is one address: a new connection from it is refused before identification.
+    auto again = std::make_unique<test_client>(*server);
+    EXPECT_TRUE(again->pump_until([&] { return again->disconnected(); }));
+    EXPECT_EQ(again->count<request_identification_message>(), 0u);
+    EXPECT_EQ(engine().clients.size(), 1u);
+
+    // Banning the same address twice keeps one line.
+    auto still_here = engine().get_client_by_id(boss->id());
+    ASSERT_NE(still_here, nullptr);
+    say(*boss, L"/ban " + std::to_wstring(boss->id()), *boss);
+    EXPECT_EQ(file_text(SERVER_BANS_FILE), "127.0.0.1\n");
+
+    // A restarted server reads the list.
+    boss.reset();
+    guest.reset();
+    again.reset();
+    server.reset();
+    server.emplace();
+    auto after_restart = std::make_unique<test_client>(*server);
+    EXPECT_TRUE(after_restart->pump_until([&] { return after_restart->disconnected(); }));
+    EXPECT_EQ(after_restart->count<request_identification_message>(), 0u);
+}
+
+TEST(server_bans, ListRoundTripsThroughTheFile)
+{
+    scoped_work_dir work_dir;
+    EXPECT_TRUE(load_bans("bans.txt").empty()); // no file: nobody banned
+    std::ofstream("bans.txt") << "10.0.0.1\n\nnot an address\n192.168.1.20\r\n10.0.0.1\n";
+    std::vector<uint32_t> hosts = load_bans("bans.txt");
+    ASSERT_EQ(hosts.size(), 2u);
+    EXPECT_EQ(dotted_address(hosts[0]), "10.0.0.1");
+    EXPECT_EQ(dotted_address(hosts[1]), "192.168.1.20");
+    ASSERT_TRUE(save_bans("bans.txt", hosts));
+    EXPECT_EQ(load_bans("bans.txt"), hosts);
+    EXPECT_FALSE(std::ifstream("bans.txt.tmp").good()); // renamed into place
+    EXPECT_FALSE(save_bans("no/such/dir/bans.txt", hosts));
+}
