@@ -14,6 +14,7 @@
 #include "objects/player.h"
 #include "physics/physics_instance.h"
 #include "physics/physics_object.h"
+#include "scripting/scripting_instance.h"
 #include "support/test_client.h"
 
 namespace {
@@ -232,4 +233,41 @@ TEST_F(server_bots, BotSkatesTowardCentreIce)
         closest = std::min(closest, distance());
     }
     EXPECT_LT(closest, 10.0);
+}
+
+TEST(server_bots_script, ModsAddAndRemoveBots)
+{
+    scoped_work_dir dir;
+    test_game world;
+    engine_instance& engine = world.engine();
+    dir.write_mod("bots", R"(
+bot@ kept;
+void _initialize()
+{
+    team@ home = _engine.create_team();
+    position@ centre = _engine.create_position();
+    @kept = _engine.create_bot("Scripted", home, centre);
+    _engine.create_bot("Second", home, centre);
+}
+void drop_one() { _engine.remove_bot(kept); }
+void drop_again() { _engine.remove_bot(kept); }
+void drop_all() { _engine.remove_all_bots(); }
+)");
+    scripting_instance& host = *world.instance().scripting;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(host.load_script("data/mods/bots/mod.as"));
+    host.run_void_function("void _initialize()");
+    ASSERT_EQ(engine.bots.size(), 2u);
+    EXPECT_EQ(engine.bots[0]->_client->name, "Scripted");
+    EXPECT_NE(engine.bots[0]->_client->_player, nullptr);
+
+    host.run_void_function("void drop_one()");
+    EXPECT_EQ(engine.bots.size(), 1u);
+    // The script still holds the removed bot's handle: removing it again does nothing.
+    host.run_void_function("void drop_again()");
+    EXPECT_EQ(engine.bots.size(), 1u);
+    host.run_void_function("void drop_all()");
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(engine.bots.empty());
+    EXPECT_TRUE(engine.clients.empty());
 }

@@ -48,7 +48,8 @@ bot* engine_instance::create_bot(const std::string& bot_name, team* input_team, 
 
 void engine_instance::remove_bot(bot* input_bot)
 {
-    if (!input_bot) return;
+    // A script may keep the handle of a bot it removed before; only listed bots are ours.
+    if (!input_bot || std::find(bots.begin(), bots.end(), input_bot) == bots.end()) return;
     if (client* participant = input_bot->_client) {
         if (participant->_player) {
             request_leave_team(participant);
