@@ -83,6 +83,8 @@ public:
     {
         quiet_stdout quiet;
         engine_instance& e = *game->engine;
+        // As the mod's unloading does: skaters go first, so no client may still point at one.
+        for (client* participant : e.clients) participant->_player = nullptr;
         unload_all(e.players);
         unload_all(e.active_objects);
         unload_all(e.clients);
