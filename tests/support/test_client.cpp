@@ -26,13 +26,23 @@ uint16_t loopback_server::port()
     return engine().server_host ? engine().server_host->address.port : 0;
 }
 
-test_client::test_client(loopback_server& server, uint16_t port) : server(server)
+test_client::test_client(loopback_server& server, uint16_t port) : server(&server)
+{
+    connect(port ? port : server.port());
+}
+
+test_client::test_client(uint16_t port)
+{
+    connect(port);
+}
+
+void test_client::connect(uint16_t port)
 {
     host = enet_host_create(nullptr, 1, 2, 0, 0);
     if (!host) return;
     ENetAddress target{};
     enet_address_set_host(&target, "127.0.0.1");
-    target.port = port ? port : server.port();
+    target.port = port;
     peer = enet_host_connect(host, &target, 2, 0);
     if (!peer) return;
     pump_until([this] { return is_connected || was_disconnected; }, 2000);
@@ -53,7 +63,7 @@ void test_client::send_bytes(const std::vector<uint8_t>& bytes, uint8_t channel,
 void test_client::pump(int rounds)
 {
     for (int i = 0; i < rounds && host; ++i) {
-        server.tick();
+        if (server) server->tick();
         ENetEvent event;
         int result = enet_host_service(host, &event, 1);
         while (result > 0) {

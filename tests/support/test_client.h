@@ -35,6 +35,8 @@ public:
 class test_client {
 public:
     test_client(loopback_server& server, uint16_t port = 0);
+    // A client of a server in another process, on this machine's port.
+    explicit test_client(uint16_t port);
     ~test_client();
     test_client(const test_client&) = delete;
     test_client& operator=(const test_client&) = delete;
@@ -90,7 +92,9 @@ public:
     ENetPeer* peer = nullptr;
 
 private:
-    loopback_server& server;
+    void connect(uint16_t port);
+
+    loopback_server* server = nullptr;
     bool is_connected = false;
     bool was_disconnected = false;
     int32_t confirmed_id = 0;
