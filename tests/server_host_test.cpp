@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -248,4 +250,37 @@ TEST_F(server_host, OversizedMessageIsDroppedAndHonestPeersCarryOn)
     std::vector<chat_to_client_message> chat = honest->all<chat_to_client_message>();
     ASSERT_EQ(chat.size(), 1u);
     EXPECT_EQ(chat[0].text, L"still here");
+}
+
+TEST_F(server_host, GarbageFromAPlayingClientLeavesTheServerWorking)
+{
+    engine.create_team();
+    engine.create_position();
+    testing::internal::CaptureStdout();
+    auto hostile = joined("hostile");
+    hostile->send(request_enter_gameplay_message{1, 1});
+    hostile->pump(30);
+    auto honest = joined("honest");
+
+    // Every handled type with random tails, cut anywhere, plus unknown types.
+    std::mt19937 random(20261213);
+    const uint8_t types[] = {11, 44, 50, 52, 90, 0, 45, 255};
+    for (int i = 0; i < 300; ++i) {
+        bytes message{types[random() % std::size(types)]};
+        size_t length = random() % 24;
+        for (size_t j = 0; j < length; ++j) message.push_back(static_cast<uint8_t>(random()));
+        hostile->send_bytes(message, static_cast<uint8_t>(random() % 2), true);
+        if (i % 50 == 0) hostile->pump(5);
+    }
+    hostile->pump(100);
+    honest->clear();
+    honest->send(chat_to_server_message{L"still fine"});
+    auto relayed = [&] {
+        for (const chat_to_client_message& message : honest->all<chat_to_client_message>())
+            if (message.text == L"still fine" && message.sender_id == honest->id()) return true;
+        return false;
+    };
+    EXPECT_TRUE(honest->pump_until(relayed));
+    testing::internal::GetCapturedStdout();
+    EXPECT_LE(engine.clients.size(), 2u);
 }
