@@ -186,7 +186,36 @@ public:
     player* create_player();
 
     // --- Arena objects (src/objects) ---
+    active_object* create_active_cube(float x, float y, float z, float width, float height, float depth, float mass);
+    active_object* create_active_sphere(float x, float y, float z, float radius, float mass);
+    active_object* create_active_cylinder(float x, float y, float z, float radius, float length, float mass);
+    active_object* create_active_puck(float x, float y, float z, float radius, float length, float mass);
+    // Unloads every active object, last first.
     void clear_active_objects();
+    // After a physics step: an active object whose body left the finite numbers is put
+    // back at rest where it last was, with one console line.
+    void guard_active_objects();
+    // Open active_object_pass_scope objects, and the active objects unloaded meanwhile
+    // that wait for the outermost scope to close before they are freed.
+    int32_t active_object_pass_depth = 0;
+    std::vector<active_object*> retired_active_objects;
+
+    net* create_net_square(float x, float y, float z, float width, float height, float depth, float radius, float yaw);
+    environment_object* create_container(float x, float y, float z, float width, float height, float depth,
+                                         float thickness, int child_group, bool visible = true, bool physical = true);
+    environment_object* create_rounded_container(float x, float y, float z, float width, float height, float depth,
+                                                 float thickness, float corner_size, float corner_segments,
+                                                 int child_group, bool visible = true, bool physical = true);
+
+    game_object* create_game_mesh(const std::string& file, float width, float height, float depth, float mass);
+    game_object* create_game_cube(float width, float height, float depth, float mass);
+    game_object* create_game_plane(float width, float height, float mass);
+    game_object* create_game_sphere(float radius, float mass);
+    game_object* create_game_cylinder(float radius, float length, float mass);
+    game_object* create_game_cube_trigger(float x, float y, float z, float width, float height, float depth);
+    game_object* create_game_sphere_trigger(float x, float y, float z, float radius);
+    game_object* create_game_cylinder_trigger(float x, float y, float z, float radius, float length);
+    game_object* create_game_light(uint8_t light_type, float radius);
 
     // --- Bots (src/objects/bot.cpp) ---
     bot* create_bot(const std::string& bot_name, team* input_team, position* input_position);

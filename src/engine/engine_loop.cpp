@@ -62,6 +62,7 @@ void engine_instance::loop_processing()
     }
     game->physics->process();
     guard_players_after_step();
+    guard_active_objects();
     last_process_time = now;
     if (game->sound_enabled && game->sound) game->sound->update();
 
@@ -86,7 +87,13 @@ void engine_instance::guard_players_after_step()
 
 void engine_instance::process_active_objects()
 {
-    for (size_t i = 0; i < active_objects.size(); ++i) active_objects[i]->perform();
+    // A script callback may unload active objects (start_play clears them) or create new
+    // ones during the pass: the pass walks the objects it started with, skips those
+    // unloaded meanwhile, and the scope frees them once the pass is over.
+    active_object_pass_scope scope(*this);
+    std::vector<active_object*> performing = active_objects;
+    for (active_object* object : performing)
+        if (!object->removed) object->perform();
 }
 
 void engine_instance::process_nets()

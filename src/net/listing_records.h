@@ -26,8 +26,6 @@ game_action_message make_game_action_message(const game_action& action);
 statistic_update_message make_statistic_update_message(const client& record);
 
 // --- Arena records (listing_records_arena.cpp) ---
-// These records do not carry their fields yet: the listings hold the id and default
-// values until the arena work fills these four functions in from the records.
 net_listing make_net_listing(const net& record);
 active_object_listing make_active_object_listing(const active_object& record);
 environment_object_listing make_environment_object_listing(const environment_object& record);
