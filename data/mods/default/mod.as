@@ -81,8 +81,71 @@ void setup_statistics()
 // The arena: rink boards and glass, nets, props. Built once, from _initialize(), on a
 // rink of RINK_WIDTH by RINK_LENGTH centred on the origin with the ice at height 0.
 // ---------------------------------------------------------------------------------------
+
+// Boards about a skater's height, glass twice that again above them.
+const float BOARD_HEIGHT = 22.0f;
+const float BOARD_THICKNESS = 4.0f;
+const float GLASS_HEIGHT = 44.0f;
+const float GLASS_THICKNESS = 2.0f;
+// Rounded corners: the radius of the arc and the number of straight steps that draw it.
+const float CORNER_RADIUS = 170.0f;
+const float CORNER_SEGMENTS = 10.0f;
+// Each goal line stands this far in from its end boards; the nets sit on them.
+const float GOAL_LINE_FROM_END = 66.0f;
+const float NET_WIDTH = 36.0f;
+const float NET_HEIGHT = 24.0f;
+const float NET_DEPTH = 22.0f;
+const float NET_TUBE_RADIUS = 1.0f;
+// The puck: a flat prism 3.5 across and 2 high, light next to a stick blade. It is
+// dropped from a little above the ice and settles within a few passes.
+const float PUCK_RADIUS = 2.0f;
+const float PUCK_LENGTH = 2.0f;
+const float PUCK_MASS = 0.02f;
+const float PUCK_DROP_HEIGHT = 3.0f;
+
+net@ home_net;
+net@ away_net;
+
+// The ice: one plane for skaters and pucks, one for sticks (which never touch the first).
+void build_ice()
+{
+    physics_object@ ice = _physics.create_plane(0, 1, 0, 0);
+    ice.collision_group = COLLISION_GROUP_GROUND;
+    ice.set_space(_physics.space_ground);
+
+    physics_object@ stick_ice = _physics.create_plane(0, 1, 0, 0);
+    stick_ice.collision_group = COLLISION_GROUP_GROUND;
+    stick_ice.set_space(_physics.space_ground_stick);
+}
+
+// Boards (pucks knock on them) with glass standing on top (pucks ring on it).
+void build_walls()
+{
+    environment_object@ boards = _engine.create_rounded_container(0.0f, BOARD_HEIGHT / 2.0f, 0.0f,
+        RINK_WIDTH, BOARD_HEIGHT, RINK_LENGTH, BOARD_THICKNESS, CORNER_RADIUS, CORNER_SEGMENTS, 1);
+    boards.set_color(235, 235, 235, 255);
+
+    environment_object@ glass = _engine.create_rounded_container(0.0f, BOARD_HEIGHT + GLASS_HEIGHT / 2.0f, 0.0f,
+        RINK_WIDTH, GLASS_HEIGHT, RINK_LENGTH, GLASS_THICKNESS, CORNER_RADIUS, CORNER_SEGMENTS, 2);
+    glass.set_color(200, 225, 240, 60);
+}
+
+// A net on each goal line, its mouth toward centre ice: the home team defends the one
+// at negative z (where its goalie starts), the away team the other.
+void build_nets()
+{
+    float goal_line = RINK_LENGTH / 2.0f - GOAL_LINE_FROM_END;
+    @home_net = _engine.create_net_square(0.0f, 0.0f, -goal_line, NET_WIDTH, NET_HEIGHT, NET_DEPTH, NET_TUBE_RADIUS, 0.0f);
+    home_net.set_team(home);
+    @away_net = _engine.create_net_square(0.0f, 0.0f, goal_line, NET_WIDTH, NET_HEIGHT, NET_DEPTH, NET_TUBE_RADIUS, PI);
+    away_net.set_team(away);
+}
+
 void build_arena()
 {
+    build_ice();
+    build_walls();
+    build_nets();
 }
 
 void _initialize()
@@ -99,6 +162,8 @@ void _deinitialize()
 {
     @home = null;
     @away = null;
+    @home_net = null;
+    @away_net = null;
 }
 
 void _start_game()
@@ -109,8 +174,10 @@ void _start_round()
 {
 }
 
+// Every faceoff starts from a fresh puck at centre ice (play's start clears the old one).
 void _start_play()
 {
+    _engine.create_active_puck(0.0f, PUCK_DROP_HEIGHT, 0.0f, PUCK_RADIUS, PUCK_LENGTH, PUCK_MASS);
 }
 
 void _end_round()
