@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "arena_world.h"
 #include "engine/team.h"
 #include "objects/environment_object.h"
 #include "objects/net.h"
+#include "physics/body_state.h"
+#include "support/mod_fixture.h"
 
 namespace {
 
@@ -249,6 +252,34 @@ TEST_F(geometry_test, TwoNetsAreToldApartByTheirGoalVolumeIds)
     EXPECT_EQ(physics.objects.size(), before - 21) << "twenty pieces and the anchor";
     EXPECT_EQ(engine.get_net_by_id(one->id), one);
     EXPECT_EQ(engine.get_net_by_id(2), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(geometry_test, HostileNumbersFromAModLeaveTheWorldUsable)
+{
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    captured_stdout out;
+    engine.create_container(0, 0, 0, -60, 4, 30, -1, 1);
+    engine.create_rounded_container(0, 0, 0, 60, 4, 30, 1, 5, -3, 1);
+    engine.create_rounded_container(0, 0, 0, 60, 4, 30, 1, 5, 0, 1);
+    engine.create_rounded_container(0, 0, 0, 60, 4, 30, 1, 5, nan, 1);
+    engine.create_rounded_container(0, 0, 0, 60, 4, 30, 1, -5, inf, 1);
+    engine.create_net_square(0, 0, 0, -36, nan, 20, -1, inf);
+    engine.create_active_puck(nan, 5, 0, -2, 1e30f, 0.02f);
+    engine.create_active_cylinder(0, 5, 0, 2, -1e30f, 1);
+    active_object* puck = add_puck(0, 5, 0);
+    pass(50);
+    for (const active_object* object : engine.active_objects) {
+        EXPECT_TRUE(std::isfinite(object->x) && std::isfinite(object->y) && std::isfinite(object->z));
+        if (object->_physics_object->body) {
+            EXPECT_TRUE(body_state_is_finite(object->_physics_object->body));
+        }
+    }
+    EXPECT_TRUE(std::isfinite(puck->y));
 }
 
 } // namespace

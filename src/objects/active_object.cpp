@@ -127,6 +127,8 @@ void active_object::finish_shape(physics_object* main, float softness)
     main->collision_group = COLLISION_GROUP_ACTIVE_OBJECT;
     main->collision_group_id = id;
     main->contact_softness = softness;
+    // A client draws its own interpolated copy instead of the raw physics pose.
+    if (game->network_type == 1) main->sync_graphics = false;
     initialized = true;
 }
 
