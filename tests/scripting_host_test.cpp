@@ -110,6 +110,31 @@ TEST_F(script_host, CallThatNeverReturnsIsStoppedAndTheHostCarriesOn)
     EXPECT_NE(text.find("still scripting\n"), std::string::npos);
 }
 
+// Scripts carry line cues only where loops turn: every kind of loop, empty or not, must
+// still reach the time limit's check.
+TEST_F(script_host, EveryKindOfEndlessLoopIsStopped)
+{
+    const char* loops[] = {
+        "while (true) {}",
+        "for (;;) {}",
+        "do {} while (true);",
+        "int i = 0; while (i >= 0) { i = (i + 1) % 10; }",
+        "for (int i = 0; i < 10; i++) { i = 0; }",
+        "while (true) { for (int i = 0; i < 1; i++) {} }",
+    };
+    int32_t now = 0;
+    process_clock::set_source([&now] { return now += 100; });
+    for (const char* loop : loops) {
+        SCOPED_TRACE(loop);
+        dir.write_mod("loop", std::string("void f() { ") + loop + " }");
+        captured_stdout out;
+        ASSERT_TRUE(load("loop"));
+        host.run_void_function("void f()");
+        EXPECT_EQ(host.last_outcome, script_call_outcome::aborted);
+    }
+    process_clock::set_source(nullptr);
+}
+
 TEST_F(script_host, MissingModFallsBackToTheDefaultMod)
 {
     install_fixture_mod(dir, "default");
@@ -181,7 +206,7 @@ TEST_F(script_host, NestedCallsShareTheOutermostCallsTime)
 {
     dir.write_mod("nested", "int spins = 0;\n"
                             "void _start_play() { while (true) spins++; }\n"
-                            "void outer() { for (int i = 0; i < 1700; i++) {} _engine.start_play(); while (true) {} }\n"
+                            "void outer() { for (int i = 0; i < 7500; i++) {} _engine.start_play(); while (true) {} }\n"
                             "void report() { print('spins=' + spins + '\\n'); }\n");
     int32_t now = 0;
     process_clock::set_source([&now] { return now += 100; });
@@ -195,10 +220,10 @@ TEST_F(script_host, NestedCallsShareTheOutermostCallsTime)
                                       "The script function 'void outer()' ran longer than 2000 ms and was stopped."}))
         << text;
     // The outer loop had used most of the time before it called in, so the nested loop
-    // ran for the rest of it (about 1,700 spins here), not for a whole limit of its own
-    // (about 5,000).
+    // ran for the rest of it (about 2,500 spins here), not for a whole limit of its own
+    // (about 10,000).
     size_t at = text.find("spins=");
     ASSERT_NE(at, std::string::npos);
     int spins = std::stoi(text.substr(at + 6));
-    EXPECT_LT(spins, 3000) << spins;
+    EXPECT_LT(spins, 5000) << spins;
 }

@@ -6,12 +6,12 @@ class asIScriptContext;
 }
 
 // Bounds the running time of one script call. AngelScript calls the context's line
-// callback before every statement; reading the clock there would make scripts several
-// times slower, so the callback only counts down and looks at the clock once every
-// CHECK_INTERVAL statements. A stuck loop therefore runs at most a few hundred statements
-// past the limit before it is aborted. The callback still costs: a loop of small statements
-// runs about 1.9 times slower with the limit than without (bench/script_bench.cpp); a mod
-// spends most of its time in engine calls, where the limit costs nothing.
+// callback at every line cue; the host builds scripts with cues only where loops turn
+// (asEP_BUILD_WITHOUT_LINE_CUES), which is exactly where a call can get stuck, and the
+// callback only counts down, looking at the clock once every CHECK_INTERVAL cues. A stuck
+// loop runs at most a few hundred more turns after the limit before it is aborted; runaway
+// recursion is caught by the call-stack limit instead. Cost on a loop of small statements
+// (bench/script_bench.cpp): about 30% more time with the limit than without.
 class script_time_limit {
 public:
     static constexpr int32_t CHECK_INTERVAL = 500;

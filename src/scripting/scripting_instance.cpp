@@ -51,6 +51,9 @@ bool scripting_instance::initialize()
     script_engine = asCreateScriptEngine(ANGELSCRIPT_VERSION);
     script_engine->SetMessageCallback(asFUNCTION(MessageCallback), nullptr, asCALL_CDECL);
     script_engine->SetEngineProperty(asEP_MAX_CALL_STACK_SIZE, SCRIPT_MAX_CALL_STACK_SIZE);
+    // Line cues only where loops turn: the time limit's callback runs there and nowhere
+    // else, which makes it cheap (see script_time_limit.h).
+    script_engine->SetEngineProperty(asEP_BUILD_WITHOUT_LINE_CUES, true);
     RegisterStdString(script_engine);
     RegisterScriptMath(script_engine);
     script_engine->RegisterGlobalFunction("void print(string &in)", asFUNCTION(print), asCALL_CDECL);
