@@ -64,8 +64,7 @@ void engine_instance::server_send_update()
 {
     const int32_t now = process_clock::now();
     // As a difference, so the cadence carries on across the wrap of the clock.
-    const int32_t elapsed = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(last_update_time));
-    if (elapsed < update_interval(tick_rate)) return;
+    if (process_clock::elapsed(now, last_update_time) < update_interval(tick_rate)) return;
     last_update_time = now;
 
     for (client* participant : clients) {
