@@ -146,10 +146,9 @@ TEST_F(server_broadcast, WorldStateSizeFollowsItsRecords)
     engine.create_position();
     alice->send(request_enter_gameplay_message{1, 1});
     alice->pump(30);
-    auto* object = new active_object();
-    object->game = &server.game.instance();
-    object->id = ++engine.last_active_object_id;
-    engine.active_objects.push_back(object);
+    active_object* object = engine.create_active_puck(0, 5, 0, 3.8f, 2.5f, 1);
+    alice->pump(20);
+    EXPECT_EQ(alice->count<active_object_listing>(), 1u);
     alice->clear();
     tick_after(*alice, 33);
     EXPECT_EQ(world_sizes(*alice), std::vector<size_t>{1 + 4 + 29 + 77 + 1 + 1});
@@ -161,7 +160,7 @@ TEST_F(server_broadcast, WorldStateSizeFollowsItsRecords)
     EXPECT_EQ(world.players[0].lower_body, physics_pose(skater->lower_body));
     EXPECT_EQ(world.players[0].upper_body, physics_pose(skater->upper_body));
     EXPECT_EQ(world.players[0].stick, physics_pose(skater->stick));
-    EXPECT_EQ(world.active_objects[0].id, object->id);
+    EXPECT_EQ(world.active_objects[0], make_translation_active_object(*object));
 }
 
 TEST(server_poses, PoseIsTheGeometrysPositionAndEulerDegrees)
@@ -183,4 +182,39 @@ TEST(server_poses, PoseIsTheGeometrysPositionAndEulerDegrees)
     // Nothing placeable: the origin, unrotated.
     EXPECT_EQ(physics_pose(nullptr), network_pose{});
     EXPECT_EQ(physics_pose(physics.create_plane(0, 1, 0, 0)), network_pose{});
+}
+
+TEST(server_poses, CylinderIsReportedTurnedBackOthersAsTheyAre)
+{
+    test_game world;
+    engine_instance& engine = world.engine();
+    testing::internal::CaptureStdout();
+    struct shape_case {
+        const char* name;
+        active_object* object;
+        float x_angle;
+    };
+    const shape_case cases[] = {
+        {"cylinder", engine.create_active_cylinder(1, 2, 3, 1, 2, 1), -90.0f},
+        {"puck", engine.create_active_puck(1, 2, 3, 3.8f, 2.5f, 1), 0.0f},
+        {"sphere", engine.create_active_sphere(1, 2, 3, 1, 1), 0.0f},
+        {"cube", engine.create_active_cube(1, 2, 3, 1, 1, 1, 1), 0.0f},
+    };
+    testing::internal::GetCapturedStdout();
+    for (const shape_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.object->_physics_object, nullptr);
+        dMatrix3 identity;
+        dRSetIdentity(identity);
+        dGeomSetRotation(c.object->_physics_object->geom, identity);
+        translation_active_object record = make_translation_active_object(*c.object);
+        EXPECT_EQ(record.id, c.object->id);
+        EXPECT_NEAR(record.pose[3], c.x_angle, 1e-4);
+        EXPECT_NEAR(record.pose[4], 0, 1e-4);
+        EXPECT_NEAR(record.pose[5], 0, 1e-4);
+        const dReal* at = dGeomGetPosition(c.object->_physics_object->geom);
+        EXPECT_FLOAT_EQ(record.pose[0], static_cast<float>(at[0]));
+        EXPECT_FLOAT_EQ(record.pose[1], static_cast<float>(at[1]));
+        EXPECT_FLOAT_EQ(record.pose[2], static_cast<float>(at[2]));
+    }
 }

@@ -23,6 +23,10 @@ translation_active_object make_translation_active_object(const active_object& ob
 {
     translation_active_object record;
     record.id = object.id;
+    record.pose = physics_pose(object._physics_object);
+    // The cylinder's shape lies along its local z while clients model it standing up; the
+    // puck (a box) and every other shape travel as they are.
+    if (object._physics_object && object._physics_object->type == physics_object_type_cylinder) record.pose[3] -= 90.0f;
     return record;
 }
 
