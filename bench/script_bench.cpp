@@ -2,42 +2,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
 
 #include "app/game_instance.h"
 #include "scripting/scripting_instance.h"
+#include "support/quiet_stdout.h"
 
 namespace {
-
-// Keeps the host's banners out of the benchmark report.
-class quiet_stdout {
-public:
-    quiet_stdout() : saved(dup(STDOUT_FILENO))
-    {
-        std::fflush(stdout);
-        int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, STDOUT_FILENO);
-            close(null);
-        }
-    }
-    ~quiet_stdout()
-    {
-        std::fflush(stdout);
-        if (saved >= 0) {
-            dup2(saved, STDOUT_FILENO);
-            close(saved);
-        }
-    }
-    quiet_stdout(const quiet_stdout&) = delete;
-    quiet_stdout& operator=(const quiet_stdout&) = delete;
-
-private:
-    int saved;
-};
 
 // Script-bound work: a tight loop of small statements, the worst case for a per-statement
 // line callback (a real mod spends more of its time in engine calls).

@@ -32,7 +32,7 @@ TEST(LoopWait, WakesForTheEarliestCadence)
         e.last_process_time = 50000 - c.since_pass;
         e.last_update_time = 50000 - c.since_broadcast;
         e.tick_rate = c.tick_rate;
-        EXPECT_EQ(e.milliseconds_until_due(), c.expected) << c.what;
+        EXPECT_EQ(e.milliseconds_until_due(50000), c.expected) << c.what;
     }
 }
 
@@ -47,5 +47,5 @@ TEST(LoopWait, DeadlinesSurviveTheClockWrap)
     e.last_clock_tick = INT32_MAX - 10;
     e.last_update_time = INT32_MAX - 10;
     e.last_process_time = INT32_MIN + 2;
-    EXPECT_EQ(e.milliseconds_until_due(), 8);
+    EXPECT_EQ(e.milliseconds_until_due(INT32_MIN + 2), 8);
 }

@@ -26,6 +26,15 @@ int32_t now()
     return static_cast<int32_t>(elapsed.count());
 }
 
+std::optional<steady::time_point> real_instant_of(int32_t ms)
+{
+    if (current_source()) return std::nullopt;
+    const auto since_start = std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - process_start);
+    const int32_t reading = static_cast<int32_t>(since_start.count());
+    // Measured from the current reading, so the int32 wrap of the reading does not matter.
+    return process_start + since_start + std::chrono::milliseconds(elapsed(ms, reading));
+}
+
 void set_source(std::function<int32_t()> source)
 {
     current_source() = std::move(source);

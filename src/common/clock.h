@@ -1,6 +1,8 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 // The one time source of the engine: whole milliseconds of wall-clock time since the
 // process started (monotonic). Every throttle, the game clock and the broadcast read it
@@ -11,6 +13,12 @@ int32_t now();
 
 // Replace the source (tests, tools). An empty function restores the real clock.
 void set_source(std::function<int32_t()> source);
+
+// The steady-clock instant at which the real clock starts to read `ms` (a reading
+// within about 24 days of now), so a wait can end on the deadline to the microsecond
+// rather than up to a millisecond after it. None while a replaced source is installed:
+// a hand-driven clock has no instants to wait for.
+std::optional<std::chrono::steady_clock::time_point> real_instant_of(int32_t ms);
 
 // The clock is an int32 of milliseconds that wraps after about 24.8 days of uptime;
 // taking differences modulo 2^32 keeps every cadence going across the wrap.

@@ -144,8 +144,8 @@ public:
     void process_nets();
 
     // --- Waiting between iterations (engine_wait.cpp) ---
-    // Milliseconds until the clock tick, the processing pass or the broadcast is due (0: now).
-    int32_t milliseconds_until_due() const;
+    // Milliseconds from `now` until the clock tick, the pass or the broadcast is due (0: now).
+    int32_t milliseconds_until_due(int32_t now) const;
     // Sleeps until then, waking early for an incoming datagram or a signal.
     void wait_until_due() const;
 

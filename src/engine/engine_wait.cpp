@@ -1,3 +1,5 @@
+#include <poll.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -13,9 +15,8 @@
 // for a datagram on the server's socket, whichever comes first. An idle server then
 // costs next to nothing, and a packet is still handled as soon as it arrives.
 
-int32_t engine_instance::milliseconds_until_due() const
+int32_t engine_instance::milliseconds_until_due(int32_t now) const
 {
-    const int32_t now = process_clock::now();
     int32_t wait = CLOCK_TICK_MS - process_clock::elapsed(now, last_clock_tick);
 
     // Round up so the wait never ends before the pass is due.
@@ -31,13 +32,22 @@ int32_t engine_instance::milliseconds_until_due() const
 
 void engine_instance::wait_until_due() const
 {
-    const int32_t wait = milliseconds_until_due();
+    const int32_t now = process_clock::now();
+    const int32_t wait = milliseconds_until_due(now);
     if (wait <= 0) return;
-    if (server_host != nullptr) {
-        // A signal interrupts the wait too, so a shutdown request is seen at once.
-        enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
-        enet_socket_wait(server_host->socket, &condition, static_cast<enet_uint32>(wait));
+    // The deadline is the first instant of the due millisecond, not `wait` whole
+    // milliseconds from now: that would start the pass up to a millisecond late.
+    const std::optional<std::chrono::steady_clock::time_point> deadline = process_clock::real_instant_of(now + wait);
+    if (!deadline) return;
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(*deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+
+    if (server_host == nullptr) {
+        std::this_thread::sleep_until(*deadline);
         return;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+    // A datagram ends the wait, and so does a signal (EINTR), so a shutdown is seen at once.
+    pollfd socket_ready{static_cast<int>(server_host->socket), POLLIN, 0};
+    const timespec timeout{static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)};
+    ppoll(&socket_ready, 1, &timeout, nullptr);
 }
