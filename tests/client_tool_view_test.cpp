@@ -89,12 +89,12 @@ TEST(ClientToolView, RefusedBuildIsRemembered)
 TEST(ClientToolStats, RatesAndGaps)
 {
     link_stats stats;
-    stats.on_message(0, 500, true); // before the start: not counted
+    stats.on_message(0, 500, 5000); // before the start: not counted
     stats.start(1000);
-    stats.on_message(1040, 100, true);
-    stats.on_message(1050, 20, false);
-    stats.on_message(1073, 100, true);
-    stats.on_message(1300, 100, true); // a stall of 227 ms
+    stats.on_message(1040, 100, 5040);
+    stats.on_message(1050, 20, std::nullopt);
+    stats.on_message(1073, 100, 5140); // the server was 100 ms late, the network made up for it
+    stats.on_message(1300, 100, 5173); // the network stalled 227 ms
     link_summary s = stats.summary(2000);
     EXPECT_EQ(s.world_states, 3);
     EXPECT_EQ(s.messages, 4);
@@ -105,8 +105,21 @@ TEST(ClientToolStats, RatesAndGaps)
     // The silence after the last world state counts too.
     EXPECT_EQ(s.longest_gap_ms, 700);
     EXPECT_EQ(s.late_world_states, 1);
+    EXPECT_EQ(s.longest_server_gap_ms, 100);
     EXPECT_EQ(describe_summary("connection 1", s),
-              "connection 1 world_states/s=3.0 bytes/s=320 longest_gap_ms=700 late=1 world_states=3 bytes=320 seconds=1.0");
+              "connection 1 world_states/s=3.0 bytes/s=320 longest_gap_ms=700 late=1 server_gap_ms=100 world_states=3 "
+              "bytes=320 seconds=1.0");
+}
+
+TEST(ClientToolStats, ALateDatagramIsNotAServerStep)
+{
+    link_stats stats;
+    stats.start(0);
+    stats.on_message(10, 1, 1000);
+    stats.on_message(20, 1, 1066);
+    stats.on_message(30, 1, 1033); // overtaken on the way
+    stats.on_message(40, 1, 1099);
+    EXPECT_EQ(stats.summary(40).longest_server_gap_ms, 66);
 }
 
 TEST(ClientToolStats, NothingReceivedIsAGapAsLongAsTheRun)

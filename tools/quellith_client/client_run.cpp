@@ -95,6 +95,7 @@ int client_run::finish(int32_t now_ms)
         total.world_states_per_second += summary.world_states_per_second;
         total.bytes_per_second += summary.bytes_per_second;
         total.longest_gap_ms = std::max(total.longest_gap_ms, summary.longest_gap_ms);
+        total.longest_server_gap_ms = std::max(total.longest_server_gap_ms, summary.longest_server_gap_ms);
         total.late_world_states += summary.late_world_states;
         total.seconds = std::max(total.seconds, summary.seconds);
     }

@@ -45,9 +45,10 @@ bool client_session::send_chat(const std::string& text)
 
 void client_session::receive(network_packet& packet, size_t wire_bytes, int32_t now_ms)
 {
-    const bool world_state = packet.getDataSize() > 0 && packet.getData()[0] == NETWORK_MESSAGE_TYPE_TRANSLATION_PACK_UPDATE;
-    stats.on_message(now_ms, wire_bytes, world_state);
     server_message message = decode_server_message(packet);
+    std::optional<int32_t> world_state_time;
+    if (auto* world = std::get_if<translation_pack_update_message>(&message)) world_state_time = world->server_time;
+    stats.on_message(now_ms, wire_bytes, world_state_time);
     if (options.dump) {
         std::string text = describe_message(message);
         if (std::holds_alternative<std::monostate>(message))

@@ -10,12 +10,16 @@ void link_stats::start(int32_t now_ms)
     last_world_state_ms = now_ms;
 }
 
-void link_stats::on_message(int32_t now_ms, size_t bytes, bool world_state)
+void link_stats::on_message(int32_t now_ms, size_t bytes, std::optional<int32_t> world_state_time)
 {
     if (!started()) return;
     ++counted.messages;
     counted.bytes += static_cast<int64_t>(bytes);
-    if (!world_state) return;
+    if (!world_state_time) return;
+    // A stamp older than the last one is a late datagram, not a step of the server.
+    if (last_server_time && *world_state_time > *last_server_time)
+        counted.longest_server_gap_ms = std::max(counted.longest_server_gap_ms, *world_state_time - *last_server_time);
+    if (!last_server_time || *world_state_time > *last_server_time) last_server_time = world_state_time;
     const int32_t gap = now_ms - last_world_state_ms;
     counted.longest_gap_ms = std::max(counted.longest_gap_ms, gap);
     if (counted.world_states > 0 && gap > LATE_GAP_MS) ++counted.late_world_states;
@@ -38,11 +42,12 @@ link_summary link_stats::summary(int32_t now_ms) const
 
 std::string describe_summary(const std::string& label, const link_summary& s)
 {
-    char text[256];
+    char text[320];
     std::snprintf(text, sizeof text,
-                  "%s world_states/s=%.1f bytes/s=%.0f longest_gap_ms=%d late=%lld world_states=%lld bytes=%lld seconds=%.1f",
+                  "%s world_states/s=%.1f bytes/s=%.0f longest_gap_ms=%d late=%lld server_gap_ms=%d world_states=%lld "
+                  "bytes=%lld seconds=%.1f",
                   label.c_str(), s.world_states_per_second, s.bytes_per_second, s.longest_gap_ms,
-                  static_cast<long long>(s.late_world_states), static_cast<long long>(s.world_states),
+                  static_cast<long long>(s.late_world_states), s.longest_server_gap_ms, static_cast<long long>(s.world_states),
                   static_cast<long long>(s.bytes), s.seconds);
     return text;
 }
