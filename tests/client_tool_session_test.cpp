@@ -43,9 +43,16 @@ public:
         ENetEvent event;
         for (int timeout = 1; enet_host_service(host, &event, timeout) > 0; timeout = 0) {
             if (event.type == ENET_EVENT_TYPE_CONNECT) send_message(event.peer, request_identification_message{});
+            if (event.type == ENET_EVENT_TYPE_CONNECT) ++connections;
             if (event.type == ENET_EVENT_TYPE_RECEIVE) {
                 network_packet packet = packet_from_enet(event.packet);
                 enet_packet_destroy(event.packet);
+                ++received;
+                if (kick_after > 0 && received == kick_after) {
+                    enet_peer_disconnect_now(event.peer, 0);
+                    ids.erase(event.peer);
+                    continue;
+                }
                 handle(event.peer, decode_client_message(packet));
             }
         }
@@ -66,6 +73,9 @@ public:
     static constexpr int32_t OCCUPANT_ID = 50; // a player already on team 1, position 1
 
     bool answer_commands = true;
+    int kick_after = 0; // drop the sender of this many-th message (0: never)
+    int received = 0;
+    int connections = 0;
     std::vector<supply_identification_message> identifications;
     std::vector<std::wstring> chat_lines;
     std::vector<request_enter_gameplay_message> enter_requests;
@@ -300,4 +310,16 @@ TEST_F(client_tool_session, StandHoldsAPlaceWithoutInput)
               CLIENT_EXIT_DONE);
     EXPECT_EQ(server->enter_requests, (std::vector<request_enter_gameplay_message>{{1, 2}}));
     EXPECT_TRUE(server->inputs.empty());
+}
+
+TEST_F(client_tool_session, HostileTrafficComesBackAfterBeingDropped)
+{
+    options.hostile_rate = 1000;
+    options.duration_ms = 600;
+    server->kick_after = 50;
+    EXPECT_EQ(run(), CLIENT_EXIT_DONE);
+    EXPECT_GE(server->connections, 2);
+    EXPECT_GT(server->received, 100);
+    EXPECT_NE(out.str().find("hostile messages sent="), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("reconnects=0"), std::string::npos) << out.str();
 }

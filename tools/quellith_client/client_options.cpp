@@ -67,6 +67,8 @@ const std::vector<value_option>& value_options()
         {"--duration", [](client_options& o, const std::string& v) { return store_seconds(o.duration_ms, v); }},
         {"--wait", [](client_options& o, const std::string& v) { return store_seconds(o.wait_ms, v); }},
         {"--input-rate", [](client_options& o, const std::string& v) { return store_integer(o.input_rate, v, 1, 1000); }},
+        {"--hostile", [](client_options& o, const std::string& v) { return store_integer(o.hostile_rate, v, 1, 100000); }},
+        {"--seed", [](client_options& o, const std::string& v) { return store_integer(o.seed, v, 0, 4294967295LL); }},
     };
     return options;
 }
@@ -120,6 +122,8 @@ parsed_options parse_client_options(const std::vector<std::string>& arguments)
         }
     }
     if (options.load_connections > 0 && options.duration_ms == 0) options.duration_ms = 60000;
+    if (options.hostile_rate > 0 && (options.load_connections > 0 || options.play || options.stand || !options.say.empty()))
+        parsed.error = "--hostile goes alone: run honest clients as another process";
     return parsed;
 }
 
@@ -152,6 +156,11 @@ std::string client_help_text()
            "                      duration; then print per connection the world states and\n"
            "                      bytes received per second and the longest gap between world\n"
            "                      states, and a total line\n"
+           "  --hostile RATE      soak testing: send RATE hostile messages a second (random bytes,\n"
+           "                      messages cut short or oversized, non-finite inputs, repeated\n"
+           "                      identifications, wrong passwords, commands without the right),\n"
+           "                      reconnecting when dropped; only against your own server\n"
+           "  --seed N            seed of the hostile messages (default 1), to repeat a run\n"
            "  --help, -h          this text\n"
            "\n"
            "Exit status: 0 done (or answered); 1 no answer to --say within the wait, or a load\n"

@@ -22,6 +22,8 @@ struct client_options {
     int32_t duration_ms = 0;        // 0: until interrupted (load mode: 60 s)
     int32_t wait_ms = 5000;         // bound on connecting and on waiting for answers
     int input_rate = 30;            // control messages per second at most
+    int hostile_rate = 0;           // more than 0: send that many hostile messages per second
+    uint32_t seed = 1;              // of the hostile traffic
     bool help = false;
 };
 

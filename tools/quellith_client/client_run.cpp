@@ -42,6 +42,7 @@ bool client_run::step(int32_t now_ms)
 bool client_run::over(int32_t now_ms)
 {
     const int32_t elapsed = now_ms - started_ms;
+    if (options.hostile_rate > 0) return options.duration_ms > 0 && elapsed >= options.duration_ms;
     for (const std::unique_ptr<client_session>& session : connections) {
         if (session->refused()) {
             status = CLIENT_EXIT_NO_LINK;
@@ -81,6 +82,11 @@ int client_run::finish(int32_t now_ms)
 {
     for (const std::unique_ptr<client_session>& session : connections) session->close();
     if (status) return *status;
+    if (options.hostile_rate > 0) {
+        const client_session& hostile = *connections.front();
+        out << "hostile messages sent=" << hostile.hostile_sent() << " reconnects=" << hostile.reconnects() << std::endl;
+        return CLIENT_EXIT_DONE;
+    }
     if (options.load_connections == 0) return CLIENT_EXIT_DONE;
 
     link_summary total;

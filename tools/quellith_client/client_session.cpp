@@ -13,8 +13,26 @@ constexpr int32_t PLACE_RETRY_MS = 1000;
 } // namespace
 
 client_session::client_session(const client_options& options, int index, std::ostream& out)
-    : options(options), index(index), out(out)
+    : options(options), index(index), out(out), hostile(options.seed + static_cast<uint32_t>(index))
 {
+}
+
+bool client_session::open()
+{
+    // A fresh connection starts from nothing: the server will give it a new record.
+    ++reopen_count;
+    view = {};
+    contents_complete = false;
+    said_at_ms.reset();
+    last_place_request_ms.reset();
+    sent_input.reset();
+    return link.open(options.host, options.port);
+}
+
+bool client_session::narrates() const
+{
+    // One person at a terminal: say what happens. Dumps, loads and soaks keep quiet.
+    return !options.dump && options.load_connections == 0 && options.hostile_rate == 0;
 }
 
 void client_session::print(const std::string& text)
@@ -26,6 +44,12 @@ void client_session::print(const std::string& text)
 void client_session::step(int32_t now_ms)
 {
     link.service([&](network_packet& packet, size_t wire_bytes, uint8_t) { receive(packet, wire_bytes, now_ms); });
+    if (options.hostile_rate > 0) {
+        // Dropped or banned: come back, as a determined attacker would.
+        if (link.current() == server_link::state::lost) open();
+        if (link.current() == server_link::state::connected) send_hostile(now_ms);
+        return;
+    }
     if (link.current() != server_link::state::connected || !contents_complete) return;
     if (!said_at_ms) {
         for (const std::string& text : options.say) send_chat(text);
@@ -73,14 +97,14 @@ void client_session::react(const server_message& message, int32_t now_ms)
         if (view.identified() && listed->id == view.own_client_id && !contents_complete) {
             contents_complete = true;
             stats.start(now_ms);
-            if (!options.dump && options.load_connections == 0)
+            if (narrates())
                 print("identified as client " + std::to_string(view.own_client_id));
         }
     } else if (auto* chat = std::get_if<chat_to_client_message>(&message)) {
         // A notice, or our own line relayed, after we spoke: the server answered.
         const bool answer = said_at_ms && (chat->sender_id == 0 || chat->sender_id == view.own_client_id);
         if (answer) ++answer_count;
-        if (!options.dump && options.load_connections == 0)
+        if (narrates())
             print(chat->sender_id == 0 ? text_to_utf8(chat->text)
                                        : std::to_string(chat->sender_id) + ": " + text_to_utf8(chat->text));
     }
@@ -89,7 +113,7 @@ void client_session::react(const server_message& message, int32_t now_ms)
     if (player != previous_player) {
         // A new skater starts from rest with no inputs of ours.
         sent_input.reset();
-        if (!options.dump && options.load_connections == 0)
+        if (narrates())
             print(player != 0 ? "playing as skater " + std::to_string(player) : "spectating");
     }
 }
@@ -108,6 +132,22 @@ void client_session::request_place(int32_t now_ms)
     link.send(request);
     ++place_attempts;
     last_place_request_ms = now_ms;
+}
+
+void client_session::send_hostile(int32_t now_ms)
+{
+    if (!hostile_since_ms) hostile_since_ms = now_ms;
+    const int64_t due = static_cast<int64_t>(now_ms - *hostile_since_ms) * options.hostile_rate / 1000;
+    // A stalled process does not make up for lost time in one burst.
+    for (int burst = 0; hostile_count < due && burst < 1000; ++burst) {
+        hostile_message message = hostile.next();
+        network_packet packet;
+        packet.append(message.bytes.data(), message.bytes.size());
+        link.send(packet, message.channel, message.reliable);
+        ++hostile_count;
+    }
+    if (hostile_count < due)
+        hostile_since_ms = now_ms - static_cast<int32_t>(hostile_count * 1000 / options.hostile_rate);
 }
 
 void client_session::drive(int32_t now_ms)

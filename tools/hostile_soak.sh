@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Hostile soak on loopback: a server with the default mod, honest playing clients, and
+# hostile clients sending random bytes, messages cut short or oversized, non-finite inputs,
+# repeated identifications and floods of wrong passwords and commands without the right.
+#
+#   tools/hostile_soak.sh [SECONDS [HOSTILE_PROCESSES [RATE]]]   (defaults 60, 3, 200 a second each)
+#
+# Passes when the server is still running at the end and stops cleanly on SIGINT, and
+# every honest connection kept receiving world states. Prints the server's memory (VmRSS)
+# every few seconds so growth shows, and its CPU time and peak memory at the end.
+# Uses build/release (or $QUELLITH_BUILD_DIR), building it when a binary is missing.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+seconds="${1:-60}"
+hostiles="${2:-3}"
+rate="${3:-200}"
+honest=4
+build="${QUELLITH_BUILD_DIR:-$root/build/release}"
+
+if [[ ! -x "$build/quellith-server" || ! -x "$build/tools/quellith-client" ]]; then
+  ode_root="$("$root/scripts/setup.sh" | tail -n1)"
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUELLITH_TESTS=OFF \
+    -DQUELLITH_BENCH=OFF -DODE_ROOT="$ode_root" >/dev/null
+  cmake --build "$build" -j2 --target quellith-server quellith-client
+fi
+
+work="$(mktemp -d)"
+server_pid=""
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill -INT "$pid" 2>/dev/null || true; done
+  if [[ -n "$server_pid" ]] && kill -0 "$server_pid" 2>/dev/null; then kill -INT "$server_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+port="$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+mkdir -p "$work/data"
+cp -r "$root/data/mods" "$work/data/mods"
+printf '[server]\nport=%s\n' "$port" > "$work/config.ini"
+
+cd "$work"
+/usr/bin/time -v -o "$work/server.time" "$build/quellith-server" > "$work/server.log" 2>&1 &
+time_pid=$!
+for _ in $(seq 1 100); do
+  server_pid="$(pgrep -P "$time_pid" || true)"
+  [[ -n "$server_pid" ]] && grep -q "Starting Engine Loop..." "$work/server.log" && break
+  sleep 0.1
+done
+if ! grep -q "Starting Engine Loop..." "$work/server.log"; then
+  echo "hostile_soak: the server did not start" >&2
+  exit 1
+fi
+
+echo "== $seconds s: $honest honest playing connections, $hostiles hostile clients at $rate messages/s each, port $port"
+"$build/tools/quellith-client" --port "$port" --load "$honest" --duration "$seconds" --wait 10 > "$work/honest.log" 2>&1 &
+honest_pid=$!
+pids+=("$honest_pid")
+# Hostile clients join once the honest ones hold their places.
+sleep 1
+for i in $(seq 1 "$hostiles"); do
+  "$build/tools/quellith-client" --port "$port" --hostile "$rate" --seed "$i" --duration "$((seconds - 2))" \
+    > "$work/hostile_$i.log" 2>&1 &
+  pids+=("$!")
+done
+
+rss() { awk '/VmRSS/ {print $2}' "/proc/$server_pid/status" 2>/dev/null || echo gone; }
+step=$(( seconds / 6 > 0 ? seconds / 6 : 1 ))
+for t in $(seq "$step" "$step" "$seconds"); do
+  sleep "$step"
+  echo "t=${t}s server VmRSS=$(rss) kB"
+done
+
+honest_status=0
+wait "$honest_pid" || honest_status=$?
+for pid in "${pids[@]:1}"; do wait "$pid" || true; done
+pids=()
+
+alive=no
+kill -0 "$server_pid" 2>/dev/null && alive=yes
+echo "== honest clients (exit $honest_status)"
+cat "$work/honest.log"
+echo "== hostile clients"
+cat "$work/hostile_"*.log
+echo "== server still running at the end: $alive"
+kill -INT "$server_pid" 2>/dev/null || true
+server_status=0
+wait "$time_pid" || server_status=$?
+server_pid=""
+echo "server exit status after SIGINT: $server_status"
+grep -E "User time|System time|Maximum resident set size" "$work/server.time"
+echo "server log lines: $(wc -l < "$work/server.log")"
+[[ "$alive" == yes && "$honest_status" == 0 && "$server_status" == 0 ]]
