@@ -244,14 +244,23 @@ TEST_F(ContactPasses, EngineOptionsOpenTheirPasses)
     EXPECT_TRUE(names(puck->first_collisions, first));
 }
 
-TEST_F(ContactPasses, StaticPairsAreRecordedWithoutAJoint)
+// Static pieces that overlap for good (a net's pieces, neighbouring boards) are not
+// tested against each other; a static object whose records are read still is.
+TEST_F(ContactPasses, StaticPairsAreRecordedOnlyWhereTheyAreRead)
 {
     physics_object* goal = physics.create_cube(0, 0, 0, 2, 2, 2, 0);
     physics_object* post = physics.create_cube(0, 1, 0, 2, 2, 2, 0);
     goal->set_space(physics.space_goals);
     post->set_space(physics.space_goals);
     physics.process();
-    EXPECT_FALSE(post->first_collisions.empty());
+    EXPECT_TRUE(post->first_collisions.empty());
+    EXPECT_TRUE(goal->second_collisions.empty());
+
+    physics_object* resting_puck = physics.create_cube(0, -1, 0, 1, 1, 1, 0); // touches the goal only
+    dress(resting_puck, {&physics_instance::space_active_objects, COLLISION_GROUP_ACTIVE_OBJECT, 1});
+    physics.process();
+    EXPECT_TRUE(names(resting_puck->first_collisions, goal));
+    EXPECT_TRUE(post->first_collisions.empty());
 }
 
 // --- The surfaces really reach ODE ---

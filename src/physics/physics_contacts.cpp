@@ -3,6 +3,19 @@
 #include "physics/contact_rules.h"
 #include "physics/physics_instance.h"
 
+// Two static geometries (neighbouring board pieces, the pieces of one net) overlap for
+// good: a contact between them acts on nothing, and only skaters and active objects read
+// their records. Testing such pairs anyway was nearly all the work of an idle server's
+// step; they are skipped unless one side is of a kind whose records are read.
+static bool static_pair_is_read(const physics_object& a, const physics_object& b)
+{
+    auto read = [](int32_t group) {
+        return group == COLLISION_GROUP_ACTIVE_OBJECT || group == COLLISION_GROUP_PLAYER ||
+               group == COLLISION_GROUP_PLAYER_TOOL;
+    };
+    return read(a.collision_group) || read(b.collision_group);
+}
+
 // ODE's near callback: one pair of geometries whose bounding boxes overlap. `data` is the
 // physics instance that owns both.
 static void nearCallback(void* data, dGeomID o1, dGeomID o2)
@@ -20,6 +33,7 @@ static void nearCallback(void* data, dGeomID o1, dGeomID o2)
     dBodyID body_a = dGeomGetBody(o1);
     dBodyID body_b = dGeomGetBody(o2);
     if (body_a && body_b && dAreConnectedExcluding(body_a, body_b, dJointTypeContact)) return;
+    if (!body_a && !body_b && !static_pair_is_read(*a, *b)) return;
 
     // Filled for the points found only; the buffer lives on the stack.
     dContact contacts[CONTACT_MAX_POINTS];
@@ -34,8 +48,7 @@ static void nearCallback(void* data, dGeomID o1, dGeomID o2)
         auto depth = static_cast<float>(contact.geom.depth);
         a->first_collisions.push_back({b, depth});
         b->second_collisions.push_back({a, depth});
-        // Between two static geometries a contact joint would act on nothing.
-        if (!body_a && !body_b) continue;
+        if (!body_a && !body_b) continue; // a joint between two static sides acts on nothing
         dJointID joint = dJointCreateContact(physics->world, physics->contact_group, &contact);
         dJointAttach(joint, body_a, body_b);
     }
