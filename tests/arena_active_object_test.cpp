@@ -260,6 +260,29 @@ TEST_F(active_object_test, ShallowOrRecentWallContactMakesNoSound)
     EXPECT_EQ(puck->wall_sound_cooldown, 4);
 }
 
+TEST_F(active_object_test, WallSoundWaitsTwoHundredMillisecondsAcrossTheClockWrap)
+{
+    engine.create_container(0, 10, 0, 100, 20, 100, 2, ENVIRONMENT_CHILD_GROUP_BOARDS);
+    active_object* puck = add_puck(48.5f, PUCK_REST_Y, 0);
+    physics.process();
+    const struct {
+        int32_t last, now;
+        size_t sounds;
+    } cases[] = {
+        {1000, 1200, 0},
+        {1000, 1201, 1},
+        {std::numeric_limits<int32_t>::max() - 50, std::numeric_limits<int32_t>::min() + 100, 0},
+        {std::numeric_limits<int32_t>::max() - 50, std::numeric_limits<int32_t>::min() + 150, 1},
+    };
+    for (const auto& c : cases) {
+        puck->last_sound_clock = c.last;
+        puck->wall_sound_cooldown = 0;
+        clock.set(c.now);
+        puck->perform_collisions();
+        EXPECT_EQ(take_sounds().size(), c.sounds) << c.last << " to " << c.now;
+    }
+}
+
 // --- Sticks ---
 
 class stick_touch_test : public arena_test {

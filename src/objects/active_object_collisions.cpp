@@ -140,7 +140,8 @@ void active_object::react_as_second(const physics_collision& record, bool& stick
 void active_object::make_wall_sound(const physics_collision& record)
 {
     int32_t now = process_clock::now();
-    if (wall_sound_cooldown <= 0 && now - last_sound_clock > WALL_SOUND_INTERVAL_MS && record.depth > WALL_SOUND_DEPTH) {
+    const bool quiet_long_enough = process_clock::elapsed(now, last_sound_clock) > WALL_SOUND_INTERVAL_MS;
+    if (wall_sound_cooldown <= 0 && quiet_long_enough && record.depth > WALL_SOUND_DEPTH) {
         last_sound_clock = now;
         if (record.other->child_group == ENVIRONMENT_CHILD_GROUP_BOARDS)
             queue_sound(*game->engine, GAME_SOUND_PUCK_BOARDS, record.other);
@@ -155,7 +156,7 @@ void active_object::make_post_sound(const physics_collision& record)
 {
     if (record.other->child_group != NET_CHILD_GROUP_POSTS) return;
     int32_t now = process_clock::now();
-    if (now - last_sound_clock <= POST_SOUND_INTERVAL_MS) return;
+    if (process_clock::elapsed(now, last_sound_clock) <= POST_SOUND_INTERVAL_MS) return;
     last_sound_clock = now;
     queue_sound(*game->engine, GAME_SOUND_PUCK_POST, nullptr);
 }
