@@ -115,6 +115,8 @@ TEST_F(server_commands, RepliesAndEffects)
         {true, L"/set clock 2147483648", {L"boss - Invalid Value for Set [clock 2147483648]"}, [](engine_instance& e) { EXPECT_EQ(e.game_clock, 90); }},
         {true, L"/set clock -2147483648", {L"boss - Set Clock"}, [](engine_instance& e) { EXPECT_EQ(e.game_clock, -2147483647 - 1); }},
         {true, L"/set tick_rate -", {L"boss - Invalid Value for Set [tick_rate -]"}, [](engine_instance& e) { EXPECT_EQ(e.tick_rate, 255); }},
+        // 0 is stored as given; the broadcast then goes out once a second (the rows below keep it running).
+        {true, L"/set tick_rate 256", {L"boss - Set Tick Rate to 0"}, [](engine_instance& e) { EXPECT_EQ(e.tick_rate, 0); }},
         // collisions toggle.
         {true, L"/collisions tool_player", {L"boss - Set Tool / Player Collisions ON"}, [](engine_instance& e) { EXPECT_TRUE(e.tool_player_collisions); }},
         {true, L"/collisions tool_player", {L"boss - Set Tool / Player Collisions OFF"}, [](engine_instance& e) { EXPECT_FALSE(e.tool_player_collisions); }},
