@@ -8,6 +8,7 @@ TEST_F(removal_test, UnloadDuringAPassWaitsForThePassToEnd)
 {
     active_object* first = add_puck(-10);
     active_object* second = add_puck(10);
+    pass(5);
     const size_t world_objects = physics.objects.size();
     {
         active_object_pass_scope pass_under_way(engine);
@@ -20,6 +21,12 @@ TEST_F(removal_test, UnloadDuringAPassWaitsForThePassToEnd)
         EXPECT_EQ(physics.objects.size(), world_objects);
         first->unload(); // a second unload of a waiting object changes nothing
         EXPECT_EQ(engine.retired_active_objects.size(), 2u);
+        // A step taken meanwhile (a callback may take one) neither touches nor moves them.
+        const dReal height = dBodyGetPosition(first->_physics_object->body)[1];
+        physics.process();
+        EXPECT_TRUE(first->_physics_object->first_collisions.empty());
+        EXPECT_TRUE(ice->second_collisions.empty());
+        EXPECT_EQ(dBodyGetPosition(first->_physics_object->body)[1], height);
     }
     EXPECT_TRUE(engine.retired_active_objects.empty());
     EXPECT_EQ(physics.objects.size(), world_objects - 12) << "both pucks' six boxes released";

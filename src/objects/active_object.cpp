@@ -245,6 +245,13 @@ void active_object::unload()
     if (engine && engine->active_object_pass_depth > 0) {
         removed = true;
         engine->retired_active_objects.push_back(this);
+        // Out of the world until it is freed: the callback that removed it may step the
+        // world (start_play lets new skaters settle), and a removed puck must not take part.
+        if (_physics_object) {
+            dGeomDisable(_physics_object->geom);
+            if (_physics_object->body) dBodyDisable(_physics_object->body);
+        }
+        for (physics_object* piece : extra_pieces) dGeomDisable(piece->geom);
         return;
     }
     release_physics();
