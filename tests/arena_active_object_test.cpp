@@ -356,6 +356,17 @@ TEST_F(stick_touch_test, TouchOnATurnedBoxCountsAsATouchOfThePuck)
     EXPECT_EQ(puck->touch_history[0], owner->id);
 }
 
+TEST_F(active_object_test, UntouchedCountersStopAtTheirLargestValue)
+{
+    active_object* puck = add_puck(0, 300, 0);
+    puck->stick_untouched_ticks = std::numeric_limits<int32_t>::max();
+    puck->ground_untouched_ticks = std::numeric_limits<int32_t>::max();
+    pass();
+    EXPECT_EQ(puck->stick_untouched_ticks, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(puck->ground_untouched_ticks, std::numeric_limits<int32_t>::max());
+    EXPECT_FALSE(puck->on_stick || puck->on_ground);
+}
+
 TEST_F(stick_touch_test, OnStickLastsThreeTicksAfterTheTouch)
 {
     client* owner = engine.create_client();

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "app/game_instance.h"
@@ -52,6 +53,14 @@ void queue_sound(engine_instance& engine, uint8_t sound, const physics_object* a
     engine.game_actions.push_back(action);
 }
 
+// One more tick; a counter that is never reset stops at its largest value instead of
+// overflowing after half a year of uptime.
+int32_t count_tick(int32_t& ticks)
+{
+    if (ticks < std::numeric_limits<int32_t>::max()) ++ticks;
+    return ticks;
+}
+
 } // namespace
 
 template <class F>
@@ -89,8 +98,8 @@ void active_object::perform_collisions()
     });
 
     if (wall_sound_cooldown > 0) --wall_sound_cooldown;
-    if (!stick_touched && ++stick_untouched_ticks > CONTACT_GRACE_TICKS) on_stick = false;
-    if (!landed && ++ground_untouched_ticks > CONTACT_GRACE_TICKS) on_ground = false;
+    if (!stick_touched && count_tick(stick_untouched_ticks) > CONTACT_GRACE_TICKS) on_stick = false;
+    if (!landed && count_tick(ground_untouched_ticks) > CONTACT_GRACE_TICKS) on_ground = false;
 }
 
 void active_object::react_as_first(const physics_collision& record, bool& landed)
