@@ -176,4 +176,22 @@ TEST_F(default_rink, HardShotsKnockOnTheBoardsAndRingOnTheGlassOnce)
     }
 }
 
+TEST_F(default_rink, FastestShotsStayInsideTheRink)
+{
+    const struct {
+        float y, vx, vz;
+    } cases[] = {
+        {1, 9000, 0},
+        {40, 9000, 0},
+        {1, 6500, 6500}, // into a corner
+        {40, 0, -9000},  // over the net into the end glass
+    };
+    for (const auto& c : cases) {
+        shoot(0, c.y, 0, c.vx, 0, c.vz);
+        pass(300);
+        EXPECT_LT(std::fabs(puck().x), engine.map_width / 2) << c.vx << " " << c.vz;
+        EXPECT_LT(std::fabs(puck().z), engine.map_height / 2) << c.vx << " " << c.vz;
+    }
+}
+
 } // namespace

@@ -82,11 +82,12 @@ void setup_statistics()
 // rink of RINK_WIDTH by RINK_LENGTH centred on the origin with the ice at height 0.
 // ---------------------------------------------------------------------------------------
 
-// Boards about a skater's height, glass twice that again above them.
+// Boards about a skater's height, glass twice that again above them. Both are thick
+// enough that the fastest shot (a puck moves up to about 5 a step) cannot skip them.
 const float BOARD_HEIGHT = 22.0f;
 const float BOARD_THICKNESS = 4.0f;
 const float GLASS_HEIGHT = 44.0f;
-const float GLASS_THICKNESS = 2.0f;
+const float GLASS_THICKNESS = 4.0f;
 // Rounded corners: the radius of the arc and the number of straight steps that draw it.
 const float CORNER_RADIUS = 170.0f;
 const float CORNER_SEGMENTS = 10.0f;
