@@ -298,12 +298,12 @@ protected:
     }
 
     // The stick of client `owner` touches the puck at (x, z) relative to its centre.
-    void touch(active_object& puck, int32_t owner, float x = 2.5f, float z = 0)
+    void touch(active_object& puck, int32_t owner, float x = 2.5f, float z = 0, float height = PUCK_REST_Y)
     {
-        puck._physics_object->set_position(0, PUCK_REST_Y, 0);
+        puck._physics_object->set_position(0, height, 0);
         set_velocity(puck, 0, 0, 0);
         stick->collision_group_id = owner;
-        stick->set_position(x, PUCK_REST_Y, z);
+        stick->set_position(x, height, z);
         physics.process();
         stick->set_position(0, 500, 0);
         puck.perform();
@@ -367,13 +367,15 @@ TEST_F(active_object_test, UntouchedCountersStopAtTheirLargestValue)
     EXPECT_FALSE(puck->on_stick || puck->on_ground);
 }
 
-TEST_F(stick_touch_test, OnStickLastsThreeTicksAfterTheTouch)
+TEST_F(stick_touch_test, LiftedPuckIsTrackedAndOnStickMeansTouchedNow)
 {
     client* owner = engine.create_client();
     active_object* puck = add_puck(0, 300, 0);
     puck->stick_untouched_ticks = 10; // long past its first ticks
-    touch(*puck, owner->id);
+    touch(*puck, owner->id, 2.5f, 0, 300); // lifted: the stick is its only contact
     ASSERT_TRUE(puck->on_stick);
+    EXPECT_FALSE(puck->on_ground);
+    EXPECT_EQ(puck->touch_history[0], owner->id);
     puck->_physics_object->set_position(0, 300, 0);
     physics.process();
     puck->perform();
