@@ -61,13 +61,16 @@ protected:
         return puck;
     }
 
-    // One processing pass: every skater performed, one physics step, the guard.
+    // One processing pass as the loop makes it: skaters and active objects performed, one
+    // physics step, the guards.
     void pass(int count = 1)
     {
         for (int i = 0; i < count; ++i) {
             engine.process_players();
+            engine.process_active_objects();
             physics.process();
             engine.guard_players_after_step();
+            engine.guard_active_objects();
             clock.advance(8);
         }
     }
