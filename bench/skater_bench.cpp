@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -11,6 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include "app/game_instance.h"
+#include "app/graphics_instance.h"
+#include "app/sound_instance.h"
 #include "common/clock.h"
 #include "engine/engine_instance.h"
 #include "engine/game_action.h"
@@ -18,6 +21,13 @@
 #include "net/client.h"
 #include "objects/active_object.h"
 #include "objects/player.h"
+#include "objects/environment_object.h"
+#include "objects/game_object.h"
+#include "objects/net.h"
+#include "engine/color.h"
+#include "engine/position.h"
+#include "engine/statistic.h"
+#include "engine/team.h"
 #include "physics/physics_instance.h"
 #include "scripting/scripting_instance.h"
 
@@ -55,8 +65,6 @@ private:
     int saved;
 };
 
-constexpr float RINK_HALF_X = 900;
-constexpr float RINK_HALF_Z = 600;
 
 class skater_scene {
 public:
@@ -68,6 +76,10 @@ public:
         game->network_type = 0;
         game->graphics_enabled = false;
         game->sound_enabled = false;
+        game->graphics = new graphics_instance();
+        game->graphics->game = game;
+        game->sound = new sound_instance();
+        game->sound->game = game;
         game->physics = new physics_instance();
         game->physics->game = game;
         game->physics->initialize();
@@ -87,6 +99,13 @@ public:
         for (client* participant : e.clients) participant->_player = nullptr;
         unload_all(e.players);
         unload_all(e.active_objects);
+        unload_all(e.nets);
+        unload_all(e.environment_objects);
+        unload_all(e.teams);
+        unload_all(e.colors);
+        unload_all(e.positions);
+        unload_all(e.statistics);
+        unload_all(e.game_objects);
         unload_all(e.clients);
         for (game_action* action : e.game_actions) delete action;
         e.game_actions.clear();
@@ -116,8 +135,10 @@ public:
     void pass()
     {
         engine().process_players();
+        engine().process_active_objects();
         physics().process();
         engine().guard_players_after_step();
+        engine().guard_active_objects();
         // Sounds are game actions the loop would apply and drop right after the pass.
         for (game_action* action : engine().game_actions) delete action;
         engine().game_actions.clear();
@@ -130,39 +151,20 @@ public:
         physics().full_step_max_row_cubes = 1e300;
     }
 
-    physics_object* puck = nullptr;
+    active_object* puck = nullptr;
 
 private:
     game_instance* game = nullptr;
     fake_clock clock{1000};
 
-    void place(physics_object* object, dSpaceID space, int32_t group)
-    {
-        object->collision_group = group;
-        object->set_space(space);
-    }
-
-    // The ice for bodies and for sticks, boards all round and a puck at centre ice.
+    // The default mod's rink (ice, rounded boards and glass, two nets) and its puck at
+    // centre ice, as a faceoff leaves them.
     void build_rink()
     {
-        physics_instance& p = physics();
-        place(p.create_plane(0, 1, 0, 0), p.space_ground, COLLISION_GROUP_GROUND);
-        place(p.create_plane(0, 1, 0, 0), p.space_ground_stick, COLLISION_GROUP_GROUND);
-        place(p.create_cube(RINK_HALF_X, 40, 0, 10, 80, 2 * RINK_HALF_Z, 0), p.space_environment, COLLISION_GROUP_ENVIRONMENT);
-        place(p.create_cube(-RINK_HALF_X, 40, 0, 10, 80, 2 * RINK_HALF_Z, 0), p.space_environment, COLLISION_GROUP_ENVIRONMENT);
-        place(p.create_cube(0, 40, RINK_HALF_Z, 2 * RINK_HALF_X, 80, 10, 0), p.space_environment, COLLISION_GROUP_ENVIRONMENT);
-        place(p.create_cube(0, 40, -RINK_HALF_Z, 2 * RINK_HALF_X, 80, 10, 0), p.space_environment, COLLISION_GROUP_ENVIRONMENT);
-
-        auto* record = new active_object();
-        record->game = game;
-        record->id = ++engine().last_active_object_id;
-        engine().active_objects.push_back(record);
-        // A puck-sized box; the stiffer ice contact of the other active shapes keeps it on
-        // the ice without the puck's own per-pass handling.
-        puck = p.create_cube(0, 1.27f, 0, 6.65f, 2.54f, 6.65f, 0.5f);
-        puck->contact_softness = 0.02f;
-        puck->collision_group_id = record->id;
-        place(puck, p.space_active_objects, COLLISION_GROUP_ACTIVE_OBJECT);
+        std::string mod = std::string(QUELLITH_SOURCE_DIR) + "/data/mods/default/mod.as";
+        game->scripting->load_script(mod.c_str());
+        game->scripting->run_void_function("void _initialize()");
+        puck = engine().create_active_puck(0, 3, 0, 2, 2, 0.02f);
     }
 };
 
@@ -223,8 +225,10 @@ void timed_passes(benchmark::State& state, skater_scene& scene, const std::vecto
         double start = thread_ms();
         scene.engine().process_players();
         double performed = thread_ms();
+        scene.engine().process_active_objects();
         scene.physics().process();
         scene.engine().guard_players_after_step();
+        scene.engine().guard_active_objects();
         double stepped = thread_ms();
         times.total_ms.push_back(stepped - start);
         times.perform_ms.push_back(performed - start);
@@ -243,9 +247,10 @@ void BM_SpreadSkaters(benchmark::State& state)
     int count = static_cast<int>(state.range(0));
     if (state.range(1)) scene.full_steps_only();
     std::vector<player*> skaters;
+    // Four across and up to eight deep, 140 units apart, inside the rounded corners.
     for (int i = 0; i < count; ++i) {
-        float x = -RINK_HALF_X + 150 + 200 * static_cast<float>(i % 8);
-        float z = -RINK_HALF_Z + 200 + 250 * static_cast<float>(i / 8);
+        float x = -210 + 140 * static_cast<float>(i % 4);
+        float z = -490 + 140 * static_cast<float>(i / 4);
         skaters.push_back(scene.add_skater(x, z, 0));
     }
     for (int i = 0; i < 60; ++i) scene.pass(); // land on the ice
