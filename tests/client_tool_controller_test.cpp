@@ -50,7 +50,9 @@ TEST(ClientToolController, SteersAtThePuckWithADeadBand)
         // Heading 170, puck at -170: twenty degrees to the right across the wrap, not 340 left.
         {"across the wrap", wire_pose(0, 0, 170), {-173.6f, 0, -984.8f, 0, 0, 0}, TURNING_STATE_RIGHT, MOVEMENT_STATE_FORWARD},
         {"behind: turn either way, keep skating", wire_pose(0, 0, 0), {1, 0, -1000, 0, 0, 0}, TURNING_STATE_RIGHT, MOVEMENT_STATE_FORWARD},
-        {"close: glide", wire_pose(0, 0, 0), {0, 0, 100, 0, 0, 0}, TURNING_STATE_NONE, MOVEMENT_STATE_NONE},
+        {"within the stick's reach: glide", wire_pose(0, 0, 0), {0, 0, 60, 0, 0, 0}, TURNING_STATE_NONE, MOVEMENT_STATE_NONE},
+        {"under the skates: back off", wire_pose(0, 0, 0), {0, 0, 20, 0, 0, 0}, TURNING_STATE_NONE, MOVEMENT_STATE_BACKWARD},
+        {"just out of reach: skate", wire_pose(0, 0, 0), {0, 0, 95, 0, 0, 0}, TURNING_STATE_NONE, MOVEMENT_STATE_FORWARD},
     };
     for (const steer& c : cases) {
         skater_input input = chase_puck(c.skater, c.puck, 0);
@@ -62,7 +64,7 @@ TEST(ClientToolController, SteersAtThePuckWithADeadBand)
 TEST(ClientToolController, SweepsTheStickOnlyNearThePuck)
 {
     const network_pose skater = wire_pose(0, 0, 0);
-    const network_pose near_puck{0, 0, 80, 0, 0, 0};
+    const network_pose near_puck{0, 0, 60, 0, 0, 0};
     float low = 0, high = 0;
     for (int32_t t = 0; t < 800; t += 10) {
         float yaw = chase_puck(skater, near_puck, t).stick_rotation[1];

@@ -11,9 +11,11 @@ constexpr double DEGREES_PER_RADIAN = 180.0 / 3.141592653589793;
 // A heading error up to this many degrees is left alone, as the server's bots do, so the
 // skater does not weave from side to side.
 constexpr float TURN_DEAD_BAND_DEGREES = 15.0f;
-// In world units: the stick blade reaches about 62 units ahead of the body, so from this
-// distance on the blade can meet the puck and the skater glides and sweeps.
-constexpr float SWEEP_DISTANCE = 150.0f;
+// In world units: the stick blade reaches about 62 units ahead of the body. Between these
+// distances the blade can meet the puck, so the skater glides and sweeps; further off it
+// skates closer, and nearer it backs off, since a puck under the skates is out of reach.
+constexpr float REACH_NEAR = 40.0f;
+constexpr float REACH_FAR = 90.0f;
 // One sweep from one side to the other and back, and how far it goes (the server limits
 // the stick's yaw to about 1.05 radians).
 constexpr int32_t SWEEP_PERIOD_MS = 800;
@@ -51,8 +53,10 @@ skater_input chase_puck(const network_pose& lower_body, const network_pose& puck
     if (error > TURN_DEAD_BAND_DEGREES) input.turning_state = TURNING_STATE_RIGHT;
     else if (error < -TURN_DEAD_BAND_DEGREES) input.turning_state = TURNING_STATE_LEFT;
 
-    if (distance > SWEEP_DISTANCE) {
+    if (distance > REACH_FAR) {
         input.movement_state = MOVEMENT_STATE_FORWARD;
+    } else if (distance < REACH_NEAR) {
+        input.movement_state = MOVEMENT_STATE_BACKWARD;
     } else {
         input.movement_state = MOVEMENT_STATE_NONE;
         const double phase = 2 * 3.141592653589793 * (now_ms % SWEEP_PERIOD_MS) / SWEEP_PERIOD_MS;

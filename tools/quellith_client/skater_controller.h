@@ -20,7 +20,8 @@ struct skater_input {
 float pose_heading_degrees(const network_pose& pose);
 
 // The simple controller: skate at the puck, turning when it lies more than a few degrees
-// off the heading, glide when close, and sweep the stick from side to side near it.
+// off the heading; within the stick's reach glide and sweep the stick from side to side;
+// back off when the puck is under the skates.
 skater_input chase_puck(const network_pose& lower_body, const network_pose& puck, int32_t now_ms);
 
 // The control message a client sends: the inputs that differ from what it sent before
