@@ -5,8 +5,9 @@
 #
 #   tools/hostile_soak.sh [SECONDS [HOSTILE_PROCESSES [RATE]]]   (defaults 60, 3, 200 a second each)
 #
-# Passes when the server is still running at the end and stops cleanly on SIGINT, and
-# every honest connection kept receiving world states. Prints the server's memory (VmRSS)
+# Passes when the server is still running at the end and stops cleanly on SIGINT, its
+# memory stayed flat (last sample within 25 % of the first), and every honest connection
+# kept receiving world states. Prints the server's memory (VmRSS)
 # every few seconds so growth shows, and its CPU time and peak memory at the end.
 # Uses build/release (or $QUELLITH_BUILD_DIR), building it when a binary is missing.
 set -euo pipefail
@@ -66,10 +67,17 @@ done
 
 rss() { awk '/VmRSS/ {print $2}' "/proc/$server_pid/status" 2>/dev/null || echo gone; }
 step=$(( seconds / 6 > 0 ? seconds / 6 : 1 ))
+first_rss=""
+last_rss=""
 for t in $(seq "$step" "$step" "$seconds"); do
   sleep "$step"
-  echo "t=${t}s server VmRSS=$(rss) kB"
+  last_rss="$(rss)"
+  [[ -z "$first_rss" ]] && first_rss="$last_rss"
+  echo "t=${t}s server VmRSS=$last_rss kB"
 done
+# Flat memory: the last sample within a quarter of the first (taken once the hostiles run).
+memory_flat=no
+if [[ "$first_rss" =~ ^[0-9]+$ && "$last_rss" =~ ^[0-9]+$ ]] && (( last_rss * 4 <= first_rss * 5 )); then memory_flat=yes; fi
 
 honest_status=0
 wait "$honest_pid" || honest_status=$?
@@ -82,7 +90,7 @@ echo "== honest clients (exit $honest_status)"
 cat "$work/honest.log"
 echo "== hostile clients"
 cat "$work/hostile_"*.log
-echo "== server still running at the end: $alive"
+echo "== server still running at the end: $alive; memory flat (last VmRSS within 25 % of the first): $memory_flat"
 kill -INT "$server_pid" 2>/dev/null || true
 server_status=0
 wait "$time_pid" || server_status=$?
@@ -90,4 +98,4 @@ server_pid=""
 echo "server exit status after SIGINT: $server_status"
 grep -E "User time|System time|Maximum resident set size" "$work/server.time"
 echo "server log lines: $(wc -l < "$work/server.log")"
-[[ "$alive" == yes && "$honest_status" == 0 && "$server_status" == 0 ]]
+[[ "$alive" == yes && "$memory_flat" == yes && "$honest_status" == 0 && "$server_status" == 0 ]]
