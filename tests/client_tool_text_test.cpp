@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "net/message_codec.h"
@@ -90,4 +91,22 @@ TEST(ClientToolText, WireTextAndUtf8)
     EXPECT_EQ(utf8_to_text("\xE9t\xC3"), (std::wstring{0xE9, L't', 0xC3}));
     // An overlong slash must not turn into a command.
     EXPECT_EQ(utf8_to_text("\xC0\xAF"), (std::wstring{0xC0, 0xAF}));
+}
+
+TEST(ClientToolText, AnyBytesFromAServerMakeOneLine)
+{
+    // Random messages of every type the client handles, cut anywhere: the dump must stay
+    // one line per message whatever a broken or hostile server sends.
+    std::mt19937 random(3);
+    const uint8_t types[] = {10, 12, 13, 14, 15, 20, 21, 22, 23, 24, 25, 26, 28, 30, 45, 51, 53, 54,
+                             60, 61, 62, 63, 64, 65, 66, 70, 71, 72, 73, 74, 90, 0, 255};
+    for (int i = 0; i < 3000; ++i) {
+        network_packet packet;
+        packet << types[random() % std::size(types)];
+        const size_t length = random() % 96;
+        for (size_t k = 0; k < length; ++k) packet << static_cast<uint8_t>(random() % 256);
+        const std::string line = describe_message(decode_server_message(packet));
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+    }
 }
