@@ -3,6 +3,7 @@
 #include "engine/team.h"
 #include "net/client.h"
 #include "objects/player.h"
+#include "objects/player_joints.h"
 #include "objects/player_layout.h"
 #include "physics/physics_instance.h"
 
@@ -17,11 +18,7 @@ struct motor_settings {
     float fudge_factor;
 };
 
-constexpr int STOP_ERP[3] = {dParamStopERP, dParamStopERP2, dParamStopERP3};
-constexpr int STOP_CFM[3] = {dParamStopCFM, dParamStopCFM2, dParamStopCFM3};
 constexpr int FUDGE_FACTOR[3] = {dParamFudgeFactor, dParamFudgeFactor2, dParamFudgeFactor3};
-constexpr int LO_STOP[3] = {dParamLoStop, dParamLoStop2, dParamLoStop3};
-constexpr int HI_STOP[3] = {dParamHiStop, dParamHiStop2, dParamHiStop3};
 
 void configure_motor(physics_joint* motor, const motor_settings& settings)
 {
@@ -31,15 +28,13 @@ void configure_motor(physics_joint* motor, const motor_settings& settings)
     dJointSetAMotorAxis(joint, 0, 1, settings.axis_x, settings.axis_y, settings.axis_z);
     dJointSetAMotorAxis(joint, 2, 2, 0, 0, 1);
     for (int axis = 0; axis < 3; ++axis) {
-        dJointSetAMotorParam(joint, STOP_ERP[axis], settings.stop_erp[axis]);
-        dJointSetAMotorParam(joint, STOP_CFM[axis], settings.stop_cfm[axis]);
-        dJointSetAMotorParam(joint, FUDGE_FACTOR[axis], settings.fudge_factor);
+        set_motor_param(motor, PLAYER_STOP_ERP, axis, settings.stop_erp[axis]);
+        set_motor_param(motor, PLAYER_STOP_CFM, axis, settings.stop_cfm[axis]);
+        set_motor_param(motor, FUDGE_FACTOR, axis, settings.fudge_factor);
     }
     dJointSetAMotorParam(joint, dParamBounce, 0);
-    for (int axis = 0; axis < 3; ++axis) {
-        dJointSetAMotorParam(joint, LO_STOP[axis], 0);
-        dJointSetAMotorParam(joint, HI_STOP[axis], 0);
-    }
+    // Every stop starts closed at 0; each pass moves them to the inputs.
+    for (int axis = 0; axis < 3; ++axis) set_motor_stops(motor, axis, 0);
 }
 
 // A ball joint anchored at the first part's position (plus an offset) and its motor.
@@ -177,10 +172,9 @@ int player::initialize(float x, float y, float z, float yaw)
     attach(upper_body_right, upper_body, 0, r, 0);
     attach(head, upper_body, 0, 1.75f * r, 0.4f * r);
 
-    const float spine_cfm[3] = {1e-7f, 1e-7f, 1e-7f};
     const float c = stick_stop_cfm;
-    const motor_settings waist = {-1, 0, 0, {0.4f, 0.4f, 0.4f}, {spine_cfm[0], spine_cfm[1], spine_cfm[2]}, 0.002f};
-    const motor_settings chest = {-1, 0, 0, {0.3f, 0.3f, 0.3f}, {spine_cfm[0], spine_cfm[1], spine_cfm[2]}, 0.002f};
+    const motor_settings waist = {-1, 0, 0, {0.4f, 0.4f, 0.4f}, {1e-7f, 1e-7f, 1e-7f}, 0.002f};
+    const motor_settings chest = {-1, 0, 0, {0.3f, 0.3f, 0.3f}, {1e-7f, 1e-7f, 1e-7f}, 0.002f};
     joint_pair pair = create_pair(physics, lower_body, spine_lower, 2 * r, 0.0001f, -1, false, waist);
     waist_ball = pair.ball, waist_motor = pair.motor;
     pair = create_pair(physics, spine_lower, spine_upper, 0, 1e-6f, -1, false, waist);
