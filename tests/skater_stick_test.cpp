@@ -58,9 +58,10 @@ TEST_F(skater_rink, StickInputsMoveTheArmStops)
         EXPECT_NEAR(motor(skater->arm_motor_2, dParamLoStop), c.lift, 0.01);
         EXPECT_NEAR(motor(skater->shoulder_motor, dParamHiStop2), c.sweep, 1e-6);
         EXPECT_NEAR(motor(skater->arm_motor_1, dParamLoStop2), c.sweep, 1e-6);
-        if (c.stick_pitch > 0)
+        if (c.stick_pitch > 0) {
             EXPECT_NEAR(motor(skater->arm_motor_3, dParamLoStop2),
                         skater->handedness * 0.6f * std::min(c.stick_pitch, 1.5707964f), 1e-6);
+        }
         skater->unload();
     }
 }
@@ -147,6 +148,15 @@ TEST_F(skater_blade, AtMostOneSoundPer100Milliseconds)
     touch(0.1f, 0);
     EXPECT_EQ(engine.game_actions.size(), 1u);
     clock.advance(1);
+    touch(0.1f, 0);
+    EXPECT_EQ(engine.game_actions.size(), 2u);
+}
+
+TEST_F(skater_blade, SoundsKeepComingAcrossTheClockWrap)
+{
+    clock.set(INT32_MAX - 50);
+    touch(0.1f, 0);
+    clock.set(INT32_MIN + 100); // 151 ms later, past the wrap
     touch(0.1f, 0);
     EXPECT_EQ(engine.game_actions.size(), 2u);
 }

@@ -73,7 +73,8 @@ bool run_trigger_callback(game_instance& game, player& skater, object_type* obje
 static void puck_sound(player& skater, const physics_collision& contact)
 {
     int32_t now = process_clock::now();
-    if (static_cast<int64_t>(now) - skater.last_puck_sound <= PUCK_SOUND_INTERVAL_MS) return;
+    // Modulo 2^32, so the quiet time still counts right when the clock wraps after 24.8 days.
+    if (process_clock::elapsed(now, skater.last_puck_sound) <= PUCK_SOUND_INTERVAL_MS) return;
     skater.last_puck_sound = now;
     int32_t sound = 0;
     if (contact.depth > SLAP_DEPTH && std::fabs(skater.stick_yaw_speed) > SLAP_STICK_SPEED)
