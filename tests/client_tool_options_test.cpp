@@ -23,7 +23,7 @@ TEST(ClientToolOptions, ValuesInBothSpellingsAndRepeatedSay)
 {
     parsed_options parsed = parse_client_options({"--host", "10.0.0.2", "--port=27600", "--name", "ops", "--build",
                                                   "100022", "--handedness", "1", "--say", "/admin 80417",
-                                                  "--say=/reset", "--dump", "--play", "--stand", "--team", "2", "--position=3",
+                                                  "--say=/reset", "--dump", "--no-world", "--play", "--stand", "--team", "2", "--position=3",
                                                   "--duration", "1.5", "--wait", "0.25", "--input-rate", "10"});
     ASSERT_EQ(parsed.error, "");
     const client_options& o = parsed.options;
@@ -33,7 +33,7 @@ TEST(ClientToolOptions, ValuesInBothSpellingsAndRepeatedSay)
     EXPECT_EQ(o.build, 100022);
     EXPECT_EQ(o.handedness, 1);
     EXPECT_EQ(o.say, (arguments{"/admin 80417", "/reset"}));
-    EXPECT_TRUE(o.dump && o.play && o.stand);
+    EXPECT_TRUE(o.dump && o.no_world && o.play && o.stand);
     EXPECT_EQ(o.team_id, 2);
     EXPECT_EQ(o.position_id, 3);
     EXPECT_EQ(o.duration_ms, 1500);
@@ -76,7 +76,7 @@ TEST(ClientToolOptions, HelpNamesEveryOption)
 {
     EXPECT_TRUE(parse_client_options({"-h"}).options.help);
     const std::string help = client_help_text();
-    for (const char* option : {"--host", "--port", "--name", "--build", "--handedness", "--wait", "--dump", "--say",
+    for (const char* option : {"--host", "--port", "--name", "--build", "--handedness", "--wait", "--dump", "--no-world", "--say",
                                "--play", "--stand", "--team", "--position", "--duration", "--input-rate", "--load", "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }

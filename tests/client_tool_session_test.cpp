@@ -323,3 +323,16 @@ TEST_F(client_tool_session, HostileTrafficComesBackAfterBeingDropped)
     EXPECT_NE(out.str().find("hostile messages sent="), std::string::npos) << out.str();
     EXPECT_EQ(out.str().find("reconnects=0"), std::string::npos) << out.str();
 }
+
+TEST_F(client_tool_session, DumpCanLeaveOutTheWorldStates)
+{
+    options.dump = true;
+    options.no_world = true;
+    options.duration_ms = 300;
+    EXPECT_EQ(run([&](int32_t now) {
+                  if (now % 33 == 0) server->broadcast_world_state({0, 0, 0, 0, 0, 0}, {1000, 0, 0, 0, 0, 0});
+              }),
+              CLIENT_EXIT_DONE);
+    EXPECT_NE(out.str().find("CONFIRM_IDENTIFICATION client=1\n"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("TRANSLATION_PACK_UPDATE"), std::string::npos) << out.str();
+}

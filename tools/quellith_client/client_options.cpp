@@ -93,7 +93,8 @@ parsed_options parse_client_options(const std::vector<std::string>& arguments)
             inline_value = word.substr(equals + 1);
             word.resize(equals);
         }
-        const bool flag = word == "--help" || word == "-h" || word == "--dump" || word == "--play" || word == "--stand";
+        const bool flag = word == "--help" || word == "-h" || word == "--dump" || word == "--play" || word == "--stand" ||
+                          word == "--no-world";
         if (flag && inline_value) {
             parsed.error = "unknown argument: " + arguments[i];
             return parsed;
@@ -106,6 +107,8 @@ parsed_options parse_client_options(const std::vector<std::string>& arguments)
             options.play = true;
         } else if (word == "--stand") {
             options.stand = true;
+        } else if (word == "--no-world") {
+            options.no_world = true;
         } else if (const value_option* option = find_value_option(word)) {
             if (!inline_value && i + 1 >= arguments.size()) {
                 parsed.error = word + " needs a value";
@@ -143,6 +146,7 @@ std::string client_help_text()
            "\n"
            "What to do (they combine):\n"
            "  --dump              print every message received, decoded, one line each\n"
+           "  --no-world          with --dump, leave out the world states (30 lines a second)\n"
            "  --say TEXT          send a chat line or a command once identified; repeat for more.\n"
            "                      Alone, the client prints the notices that come back and\n"
            "                      exits: 0 when an answer came, 1 when none did.\n"

@@ -13,6 +13,7 @@ struct client_options {
     int32_t handedness = -1;
 
     bool dump = false;              // print every received message, decoded
+    bool no_world = false;          // ... except the world states (30 a second)
     std::vector<std::string> say;   // chat lines or commands, sent once identified
     bool play = false;              // enter gameplay and chase the puck
     bool stand = false;             // enter gameplay and send no input: hold a place

@@ -73,7 +73,7 @@ void client_session::receive(network_packet& packet, size_t wire_bytes, int32_t 
     std::optional<int32_t> world_state_time;
     if (auto* world = std::get_if<translation_pack_update_message>(&message)) world_state_time = world->server_time;
     stats.on_message(now_ms, wire_bytes, world_state_time);
-    if (options.dump) {
+    if (options.dump && !(options.no_world && world_state_time)) {
         std::string text = describe_message(message);
         if (std::holds_alternative<std::monostate>(message))
             text += " type=" + std::to_string(packet.getDataSize() > 0 ? packet.getData()[0] : 0);
