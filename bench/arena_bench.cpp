@@ -1,9 +1,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
 
 #include "app/game_instance.h"
@@ -12,38 +9,13 @@
 #include "objects/active_object.h"
 #include "physics/physics_instance.h"
 #include "scripting/scripting_instance.h"
+#include "support/quiet_stdout.h"
 
 // Active objects on the default mod's rink: one pass performs every puck (contacts with
 // ice, boards, glass, nets) and takes one physics step. Pucks are spread over the ice and
 // kept moving so they meet the walls and each other.
 
 namespace {
-
-class quiet_stdout {
-public:
-    quiet_stdout() : saved(dup(STDOUT_FILENO))
-    {
-        std::fflush(stdout);
-        int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, STDOUT_FILENO);
-            close(null);
-        }
-    }
-    ~quiet_stdout()
-    {
-        std::fflush(stdout);
-        if (saved >= 0) {
-            dup2(saved, STDOUT_FILENO);
-            close(saved);
-        }
-    }
-    quiet_stdout(const quiet_stdout&) = delete;
-    quiet_stdout& operator=(const quiet_stdout&) = delete;
-
-private:
-    int saved;
-};
 
 class rink_scene {
 public:
@@ -54,17 +26,7 @@ public:
         std::filesystem::current_path(QUELLITH_SOURCE_DIR); // the bundled data/mods/default
         game = new game_instance();
         ::game = game;
-        game->network_type = 0;
-        game->graphics_enabled = false;
-        game->sound_enabled = false;
-        game->physics = new physics_instance();
-        game->physics->game = game;
-        game->physics->initialize();
-        game->scripting = new scripting_instance();
-        game->scripting->game = game;
-        game->scripting->initialize();
-        game->engine = new engine_instance();
-        game->engine->game = game;
+        game->start_headless();
         game->engine->load_mod(); // the rink, and the faceoff's puck at centre ice
         for (int i = 1; i < pucks; ++i) {
             float x = static_cast<float>((i * 37) % 500 - 250);

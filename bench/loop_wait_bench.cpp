@@ -44,14 +44,7 @@ public:
         game->network_type = 0;
         game->startup();
         game->port = 0;
-        game->physics = new physics_instance();
-        game->physics->game = game;
-        game->physics->initialize();
-        game->scripting = new scripting_instance();
-        game->scripting->game = game;
-        game->scripting->initialize();
-        game->engine = new engine_instance();
-        game->engine->game = game;
+        game->start_world();
         game->engine->initialize();
         game->engine->reset_clock();
         game->engine->start_game();

@@ -1,41 +1,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
 
 #include "physics/physics_instance.h"
+#include "support/quiet_stdout.h"
 
 namespace {
-
-// Keeps the world's start and stop banners out of the benchmark report.
-class quiet_stdout {
-public:
-    quiet_stdout() : saved(dup(STDOUT_FILENO))
-    {
-        std::fflush(stdout);
-        int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, STDOUT_FILENO);
-            close(null);
-        }
-    }
-    ~quiet_stdout()
-    {
-        std::fflush(stdout);
-        if (saved >= 0) {
-            dup2(saved, STDOUT_FILENO);
-            close(saved);
-        }
-    }
-    quiet_stdout(const quiet_stdout&) = delete;
-    quiet_stdout& operator=(const quiet_stdout&) = delete;
-
-private:
-    int saved;
-};
 
 // A match-sized scene: the ice, boards, boundary walls, two nets with goal sensors, a
 // puck, and skaters approximated as chains of jointed bodies with a stick blade.

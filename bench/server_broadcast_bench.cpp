@@ -1,8 +1,5 @@
 #include <cstdio>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
 
 #include "app/game_instance.h"
@@ -14,6 +11,7 @@
 #include "objects/player.h"
 #include "physics/physics_instance.h"
 #include "scripting/scripting_instance.h"
+#include "support/quiet_stdout.h"
 
 // The world state of one tick: every skater's three poses read from the physics world,
 // the message built and handed to ENet (a listening host, no peers), for a match-sized
@@ -22,33 +20,6 @@
 
 namespace {
 
-// Keeps the world's banners out of the report.
-class quiet_stdout {
-public:
-    quiet_stdout() : saved(dup(STDOUT_FILENO))
-    {
-        std::fflush(stdout);
-        int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, STDOUT_FILENO);
-            close(null);
-        }
-    }
-    ~quiet_stdout()
-    {
-        std::fflush(stdout);
-        if (saved >= 0) {
-            dup2(saved, STDOUT_FILENO);
-            close(saved);
-        }
-    }
-    quiet_stdout(const quiet_stdout&) = delete;
-    quiet_stdout& operator=(const quiet_stdout&) = delete;
-
-private:
-    int saved;
-};
-
 class broadcast_scene {
 public:
     explicit broadcast_scene(int skaters)
@@ -56,17 +27,7 @@ public:
         quiet_stdout quiet;
         game = new game_instance();
         ::game = game;
-        game->network_type = 0;
-        game->graphics_enabled = false;
-        game->sound_enabled = false;
-        game->physics = new physics_instance();
-        game->physics->game = game;
-        game->physics->initialize();
-        game->scripting = new scripting_instance();
-        game->scripting->game = game;
-        game->scripting->initialize();
-        game->engine = new engine_instance();
-        game->engine->game = game;
+        game->start_headless();
         engine().port = 0;
         engine().server_initialize();
         for (int i = 0; i < skaters; ++i) {

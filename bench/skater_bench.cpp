@@ -6,9 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
 
 #include "app/game_instance.h"
@@ -30,6 +27,7 @@
 #include "engine/team.h"
 #include "physics/physics_instance.h"
 #include "scripting/scripting_instance.h"
+#include "support/quiet_stdout.h"
 
 // One processing pass of skaters on a rink with a puck: every skater performed, then
 // one physics step. Each pass is timed on its own in this thread's CPU time; the report
@@ -38,34 +36,6 @@
 
 namespace {
 
-// Keeps the world's start and stop banners out of the benchmark report.
-class quiet_stdout {
-public:
-    quiet_stdout() : saved(dup(STDOUT_FILENO))
-    {
-        std::fflush(stdout);
-        int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, STDOUT_FILENO);
-            close(null);
-        }
-    }
-    ~quiet_stdout()
-    {
-        std::fflush(stdout);
-        if (saved >= 0) {
-            dup2(saved, STDOUT_FILENO);
-            close(saved);
-        }
-    }
-    quiet_stdout(const quiet_stdout&) = delete;
-    quiet_stdout& operator=(const quiet_stdout&) = delete;
-
-private:
-    int saved;
-};
-
-
 class skater_scene {
 public:
     skater_scene()
@@ -73,21 +43,7 @@ public:
         quiet_stdout quiet;
         game = new game_instance();
         ::game = game;
-        game->network_type = 0;
-        game->graphics_enabled = false;
-        game->sound_enabled = false;
-        game->graphics = new graphics_instance();
-        game->graphics->game = game;
-        game->sound = new sound_instance();
-        game->sound->game = game;
-        game->physics = new physics_instance();
-        game->physics->game = game;
-        game->physics->initialize();
-        game->scripting = new scripting_instance();
-        game->scripting->game = game;
-        game->scripting->initialize();
-        game->engine = new engine_instance();
-        game->engine->game = game;
+        game->start_headless();
         build_rink();
     }
 

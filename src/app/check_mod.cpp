@@ -59,21 +59,7 @@ int check_mod(const std::string& name)
     // A server-mode game that never reads config.ini, opens no socket and starts no loop.
     game_instance checker;
     game = &checker;
-    checker.network_type = 0;
-    checker.graphics_enabled = false;
-    checker.sound_enabled = false;
-    checker.graphics = new graphics_instance();
-    checker.graphics->game = &checker;
-    checker.sound = new sound_instance();
-    checker.sound->game = &checker;
-    checker.physics = new physics_instance();
-    checker.physics->game = &checker;
-    checker.physics->initialize();
-    checker.scripting = new scripting_instance();
-    checker.scripting->game = &checker;
-    checker.scripting->initialize();
-    checker.engine = new engine_instance();
-    checker.engine->game = &checker;
+    checker.start_headless();
     checker.engine->mod_name = name;
 
     bool built = checker.scripting->load_script(path.c_str());

@@ -47,7 +47,7 @@ void game_instance::startup()
     if (!sound->initialized) sound->initialize();
 }
 
-bool game_instance::initialize()
+void game_instance::start_world()
 {
     if (!physics) physics = new physics_instance();
     if (!scripting) scripting = new scripting_instance();
@@ -58,6 +58,23 @@ bool game_instance::initialize()
 
     engine = new engine_instance();
     engine->game = this;
+}
+
+void game_instance::start_headless()
+{
+    network_type = 0;
+    graphics_enabled = false;
+    sound_enabled = false;
+    if (!graphics) graphics = new graphics_instance();
+    graphics->game = this;
+    if (!sound) sound = new sound_instance();
+    sound->game = this;
+    start_world();
+}
+
+bool game_instance::initialize()
+{
+    start_world();
     const bool ran = engine->run();
     delete engine;
     engine = nullptr;

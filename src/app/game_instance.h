@@ -53,6 +53,13 @@ public:
     void startup();
     // False when the engine could not start (its server host could not be created).
     bool initialize();
+    // Starts the physics world and the script host (if not yet) and attaches a fresh
+    // engine: all that initialize() does before the loop.
+    void start_world();
+    // A server-mode game without configuration or loop: presentation instances created but
+    // never started, then start_world(). Tests, benchmarks and the mod check drive its
+    // engine themselves.
+    void start_headless();
     void deinitialize();
 
     // config.ini in the working directory.

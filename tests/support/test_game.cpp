@@ -24,21 +24,7 @@
 test_game::test_game() : owned(new game_instance())
 {
     game = owned;
-    owned->network_type = 0;
-    owned->graphics_enabled = false;
-    owned->sound_enabled = false;
-    owned->graphics = new graphics_instance();
-    owned->graphics->game = owned;
-    owned->sound = new sound_instance();
-    owned->sound->game = owned;
-    owned->physics = new physics_instance();
-    owned->physics->game = owned;
-    owned->physics->initialize();
-    owned->scripting = new scripting_instance();
-    owned->scripting->game = owned;
-    owned->scripting->initialize();
-    owned->engine = new engine_instance();
-    owned->engine->game = owned;
+    owned->start_headless();
 }
 
 test_game::~test_game()
