@@ -109,6 +109,8 @@ void measure_loop(benchmark::State& state, bool waiting)
 
     std::vector<double> lateness_ms;
     double cpu_share = 0.0;
+    double wall = 0.0;
+    double longest_pass_ms = 0.0;
     for (auto _ : state) {
         lateness_ms.clear();
         const double cpu_start = thread_cpu_seconds();
@@ -118,18 +120,22 @@ void measure_loop(benchmark::State& state, bool waiting)
             const steady::time_point before = steady::now();
             e.loop_iteration();
             if (e.last_process_time != previous_pass) {
+                // The whole iteration that ran the pass: the pass, the game actions, the network.
+                const double took = std::chrono::duration<double, std::milli>(steady::now() - before).count();
+                longest_pass_ms = std::max(longest_pass_ms, took);
                 const auto due = process_clock::real_instant_of(previous_pass + 8);
                 if (due) lateness_ms.push_back(std::chrono::duration<double, std::milli>(before - *due).count());
             }
             if (waiting) e.wait_until_due();
         }
-        const double wall = std::chrono::duration<double>(steady::now() - start).count();
+        wall = std::chrono::duration<double>(steady::now() - start).count();
         cpu_share = 100.0 * (thread_cpu_seconds() - cpu_start) / wall;
     }
     // The first pass has no schedule to keep.
     if (!lateness_ms.empty()) lateness_ms.erase(lateness_ms.begin());
     state.counters["cpu_percent"] = cpu_share;
-    state.counters["passes"] = static_cast<double>(lateness_ms.size());
+    state.counters["passes_per_s"] = static_cast<double>(lateness_ms.size()) / wall;
+    state.counters["longest_pass_ms"] = longest_pass_ms;
     state.counters["late_p50_ms"] = std::max(0.0, percentile(lateness_ms, 0.5));
     state.counters["late_p99_ms"] = std::max(0.0, percentile(lateness_ms, 0.99));
 }
@@ -139,6 +145,7 @@ void BM_LoopWaiting(benchmark::State& state) { measure_loop(state, true); }
 
 } // namespace
 
-// Idle (no bots) and with bots playing; each runs for three seconds of wall time.
+// Idle (no bots), with bots playing, and with a full rink of 32 bots (the default mod's
+// twelve places filled, the rest waiting for one); each runs for three seconds of wall time.
 BENCHMARK(BM_LoopPolling)->Arg(0)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LoopWaiting)->Arg(0)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoopWaiting)->Arg(0)->Arg(8)->Arg(32)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

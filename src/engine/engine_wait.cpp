@@ -1,4 +1,5 @@
 #include <poll.h>
+#include <sys/prctl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,6 +42,11 @@ void engine_instance::wait_until_due() const
     if (!deadline) return;
     const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(*deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return;
+
+    // Linux lets a sleeping thread wake up to 50 us late by default, to batch timers; the
+    // loop wants its pass on time, so this thread asks for 1 us.
+    static const bool slack_set = prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL) == 0;
+    (void)slack_set;
 
     if (server_host == nullptr) {
         std::this_thread::sleep_until(*deadline);
