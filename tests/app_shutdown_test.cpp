@@ -5,6 +5,8 @@
 #include <chrono>
 #include <csignal>
 
+#include <enet/enet.h>
+
 #include "app/signals.h"
 #include "support/server_process.h"
 #include "support/test_game.h"
@@ -26,21 +28,61 @@ const std::vector<std::string> SHUTDOWN_LINES = {
     "De-Initializing Scripting...",
 };
 
+// A remote player connected to the server over loopback while the test lives.
+class connected_peer {
+public:
+    explicit connected_peer(uint16_t port)
+    {
+        enet_initialize();
+        host = enet_host_create(nullptr, 1, 2, 0, 0);
+        ENetAddress address{};
+        enet_address_set_host(&address, "127.0.0.1");
+        address.port = port;
+        if (host) enet_host_connect(host, &address, 2, 0);
+    }
+    ~connected_peer()
+    {
+        if (host) enet_host_destroy(host);
+        enet_deinitialize();
+    }
+    connected_peer(const connected_peer&) = delete;
+    connected_peer& operator=(const connected_peer&) = delete;
+
+    // Services the connection until it is established; bounded.
+    bool connect()
+    {
+        for (int i = 0; host && i < 500; ++i) {
+            ENetEvent event;
+            if (enet_host_service(host, &event, 10) > 0 && event.type == ENET_EVENT_TYPE_CONNECT) {
+                enet_host_flush(host); // the acknowledgement that completes the server's side
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    ENetHost* host = nullptr;
+};
+
 } // namespace
 
 // An operator's Ctrl-C or a service manager's SIGTERM stops a running server cleanly:
-// exit status 0, every de-initialisation line, well within a second.
-// (A connected client is left out until the server host can accept one.)
+// exit status 0, every de-initialisation line, well within a second, with a player connected.
 TEST(Shutdown, SignalStopsRunningServerCleanly)
 {
     for (int signal_number : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(signal_number));
         scoped_work_dir dir;
-        write_server_config(free_udp_port());
+        const uint16_t port = free_udp_port();
+        write_server_config(port);
         server_process server({});
         ASSERT_TRUE(server.started());
         ASSERT_TRUE(server.wait_for_output("Starting Engine Loop...\n===============================\n", 20s))
             << server.output();
+        connected_peer player(port);
+        ASSERT_TRUE(player.connect());
+        ASSERT_TRUE(server.wait_for_output(" has connected.\n", 5s)) << server.output();
 
         auto signalled = std::chrono::steady_clock::now();
         server.send_signal(signal_number);
