@@ -167,7 +167,7 @@ TEST_F(server_commands, TickRateChangeIsBroadcast)
 
 TEST_F(server_commands, ChatIsRelayedUnchangedWithItsSender)
 {
-    for (const std::wstring line : {std::wstring(L"  two spaces first"), std::wstring()}) {
+    for (const std::wstring& line : {std::wstring(L"  two spaces first"), std::wstring()}) {
         guest->clear();
         boss->send(chat_to_server_message{line});
         boss->pump(40);

@@ -123,7 +123,9 @@ TEST_F(skater_rink, HeldJumpLeavesTheIceAndLandsAgain)
             contact = contact || c.other->collision_group == COLLISION_GROUP_GROUND;
         without_contact = contact ? 0 : without_contact + 1;
         pass();
-        if (without_contact > 0 && without_contact < 8) EXPECT_TRUE(skater->on_ground) << without_contact;
+        if (without_contact > 0 && without_contact < 8) {
+            EXPECT_TRUE(skater->on_ground) << without_contact;
+        }
         if (without_contact == 8) {
             EXPECT_FALSE(skater->on_ground);
             EXPECT_EQ(skater->air_ticks, 9);
