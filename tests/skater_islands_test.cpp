@@ -66,8 +66,11 @@ TEST_F(skater_rink, ScrumTakesTheIterativeStepperAndStaysFinite)
     }
     EXPECT_GT(largest, physics.full_step_max_rows);
     EXPECT_GT(physics.quick_steps, 0);
-    for (const physics_object* object : physics.objects)
-        if (object->body) EXPECT_TRUE(body_state_is_finite(object->body));
+    for (const physics_object* object : physics.objects) {
+        if (object->body) {
+            EXPECT_TRUE(body_state_is_finite(object->body));
+        }
+    }
 }
 
 TEST(PhysicsIslands, JointRowsByKind)
