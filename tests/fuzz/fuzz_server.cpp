@@ -197,6 +197,9 @@ void fuzz_server::start_input()
     if (server_peer->data) engine.server_handle_disconnect(server_peer);
     drain_replies();
     engine.server_tick();
+    // With nobody left the ids start again, so "/kick 1" and "/ban 1" in an input name
+    // the input's own peer instead of one long gone.
+    if (engine.clients.empty()) engine.last_client_id = 0;
 
     if (++inputs_since_reload >= INPUTS_PER_RELOAD) {
         inputs_since_reload = 0;

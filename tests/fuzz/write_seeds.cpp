@@ -86,6 +86,8 @@ int main(int argc, char** argv)
                                              chat(L"/reload_mod"), enter});
     write(dir, "conversation-admin-guess", {identify, chat(L"/admin 1"), chat(L"/admin 2"), chat(L"/admin 3"), chat(L"/admin 4"),
                                             chat(L"/admin 5"), chat(L"/admin 80417"), chat(L"/kick 1"), chat(L"/ban 1")});
+    write(dir, "conversation-admin-kick", {identify, enter, chat(L"/admin 80417"), chat(L"/kick 1"), sent(steer), chat(L"hello")});
+    write(dir, "conversation-admin-ban", {identify, chat(L"/admin 80417"), chat(L"/ban 1"), enter, sent(steer)});
     write(dir, "conversation-unidentified", {enter, sent(steer), chat(L"/admin 80417"), sent(request_leave_gameplay_message{})});
     return 0;
 }
