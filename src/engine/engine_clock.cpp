@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <limits>
 
 #include "app/game_instance.h"
 #include "common/clock.h"
@@ -75,6 +76,16 @@ void restore_controls(skater_type& skater, const held_controls& held)
 void count_down(int32_t& pause_time)
 {
     if (pause_time >= 0) --pause_time;
+}
+
+// The administrator's "set clock" and "set period" take any int32, so the clock and the
+// round count can sit at the very end of the range: they stop there instead of wrapping.
+int32_t saturating_add(int32_t value, int32_t step)
+{
+    const int64_t sum = static_cast<int64_t>(value) + step;
+    if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(sum);
 }
 
 } // namespace
@@ -183,7 +194,7 @@ void engine_instance::perform_clock()
     bool simulating = game->network_type != 1;
     switch (game_state) {
     case GAME_STATE_NONE:
-        game_clock += clock_step;
+        game_clock = saturating_add(game_clock, clock_step);
         if (simulating && (game_clock <= clock_minimum || game_clock >= clock_maximum)) end_round();
         break;
     case GAME_STATE_PAUSE:
@@ -193,7 +204,7 @@ void engine_instance::perform_clock()
     case GAME_STATE_ROUND_OVER:
         count_down(game_pause_time);
         if (simulating && game_pause_time <= 0) {
-            ++game_round;
+            game_round = saturating_add(game_round, 1);
             start_round();
             start_play();
             game_state = GAME_STATE_NONE;
