@@ -4,6 +4,8 @@
 # argument is the total running time in seconds (default 60), shared evenly among the
 # targets. A crash, sanitizer report, leak or hang fails the script; the input that
 # caused it is kept in build/fuzz/artifacts/ (commit it to the seed corpus once fixed).
+# fuzz_client_messages runs the whole server, so the first build compiles the core
+# library once more with coverage (a few minutes on two cores; ccache keeps it after).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 total="${1:-60}"
@@ -33,5 +35,7 @@ for target in "${targets[@]}"; do
     exit 1
   fi
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
-  echo "fuzz: $target ok, ${runs:-?} runs in ${seconds} s"
+  # The last status line: coverage (cov: edges, ft: features) and corpus at the end.
+  reached="$(grep -o 'cov: [0-9]* ft: [0-9]* corp: [0-9]*/[0-9]*[a-zA-Z]*' "$log" | tail -n1)"
+  echo "fuzz: $target ok, ${runs:-?} runs in ${seconds} s${reached:+, $reached}"
 done

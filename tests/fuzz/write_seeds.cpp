@@ -78,7 +78,7 @@ int main(int argc, char** argv)
                                             sent(request_leave_gameplay_message{}), sent(request_enter_gameplay_message{2, 2})});
     write(dir, "conversation-chat", {identify, chat(L"hello"), chat(L"/unknown"), chat(L"/set tick_rate 0")});
     write(dir, "conversation-admin", {identify, chat(L"/admin 80417"), chat(L"/set tick_rate 0"), chat(L"/load_mod ../x"),
-                                      chat(L"/set clock -5"), chat(L"/set period 2147483647"), chat(L"/faceoff"),
+                                      chat(L"/set clock -2147483648"), chat(L"/set period 2147483647"), chat(L"/faceoff"),
                                       chat(L"/collisions tool_player"), chat(L"/pause"), chat(L"/resume")});
     write(dir, "conversation-admin-skating", {identify, enter, chat(L"/admin 80417"), sent(steer), chat(L"/reset"), sent(steer),
                                               chat(L"/collisions active_object_player"), sent(huge), chat(L"/set clock 0")});
