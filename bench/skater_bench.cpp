@@ -50,21 +50,7 @@ public:
     ~skater_scene()
     {
         quiet_stdout quiet;
-        engine_instance& e = *game->engine;
-        // As the mod's unloading does: skaters go first, so no client may still point at one.
-        for (client* participant : e.clients) participant->_player = nullptr;
-        unload_all(e.players);
-        unload_all(e.active_objects);
-        unload_all(e.nets);
-        unload_all(e.environment_objects);
-        unload_all(e.teams);
-        unload_all(e.colors);
-        unload_all(e.positions);
-        unload_all(e.statistics);
-        unload_all(e.game_objects);
-        unload_all(e.clients);
-        for (game_action* action : e.game_actions) delete action;
-        e.game_actions.clear();
+        game->engine->release_records();
         delete game->engine;
         game->engine = nullptr;
         game->scripting->deinitialize();

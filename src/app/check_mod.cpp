@@ -20,27 +20,6 @@
 #include "physics/physics_instance.h"
 #include "scripting/scripting_instance.h"
 
-namespace {
-
-// What the mod created, released in the mod unloading's order but without calling the
-// script again, so the verdict rests on the build and _initialize() alone.
-void release_records(engine_instance& engine)
-{
-    unload_all(engine.players);
-    unload_all(engine.active_objects);
-    unload_all(engine.nets);
-    unload_all(engine.environment_objects);
-    unload_all(engine.teams);
-    unload_all(engine.colors);
-    unload_all(engine.positions);
-    unload_all(engine.statistics);
-    unload_all(engine.game_objects);
-    unload_all(engine.clients);
-    for (game_action* action : engine.game_actions) delete action;
-    engine.game_actions.clear();
-}
-
-} // namespace
 
 int check_mod(const std::string& name)
 {
@@ -69,7 +48,9 @@ int check_mod(const std::string& name)
         ran = checker.scripting->last_outcome == script_call_outcome::completed;
     }
 
-    release_records(*checker.engine);
+    // What the mod created, released without calling the script again, so the verdict
+    // rests on the build and _initialize() alone.
+    checker.engine->release_records();
     delete checker.engine;
     checker.engine = nullptr;
     checker.scripting->deinitialize();

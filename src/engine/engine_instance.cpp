@@ -10,6 +10,7 @@
 #include "engine/team.h"
 #include "net/client.h"
 #include "objects/active_object.h"
+#include "objects/bot.h"
 #include "objects/environment_object.h"
 #include "objects/game_object.h"
 #include "objects/net.h"
@@ -44,4 +45,23 @@ void engine_instance::add_chat_line(const std::wstring& line)
     }
     chat_stack[0] = line;
     chat_stack_times[0] = process_clock::now();
+}
+
+void engine_instance::release_records()
+{
+    // As the mod's unloading does: skaters go first, so no client may still point at one.
+    for (client* participant : clients) participant->_player = nullptr;
+    unload_all(bots);
+    unload_all(players);
+    unload_all(active_objects);
+    unload_all(nets);
+    unload_all(environment_objects);
+    unload_all(teams);
+    unload_all(colors);
+    unload_all(positions);
+    unload_all(statistics);
+    unload_all(game_objects);
+    unload_all(clients);
+    for (game_action* action : game_actions) delete action;
+    game_actions.clear();
 }

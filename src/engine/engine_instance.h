@@ -130,6 +130,10 @@ public:
     game_action* get_game_action_by_id(int32_t id) const;
     game_object* get_game_object_by_id(int32_t id) const;
     void set_map_size(float size_x, float size_y);
+    // Frees every record (bots and clients included) and the queued game actions, in the
+    // mod unloading's order but without its console lines or script calls: for tools and
+    // tests that drive an engine without running a mod's lifecycle.
+    void release_records();
     void add_chat_line(const std::wstring& line);
 
     // --- Loop (engine_loop.cpp) ---

@@ -29,24 +29,9 @@ test_game::test_game() : owned(new game_instance())
 
 test_game::~test_game()
 {
-    // Release what the test left in the registries, in the mod unloading's order,
-    // without the console lines and script calls of the real unloading.
-    engine_instance& e = *owned->engine;
-    // As the mod's unloading does: skaters go first, so no client may still point at one.
-    for (client* participant : e.clients) participant->_player = nullptr;
-    unload_all(e.bots);
-    unload_all(e.players);
-    unload_all(e.active_objects);
-    unload_all(e.nets);
-    unload_all(e.environment_objects);
-    unload_all(e.teams);
-    unload_all(e.colors);
-    unload_all(e.positions);
-    unload_all(e.statistics);
-    unload_all(e.game_objects);
-    unload_all(e.clients);
-    for (game_action* action : e.game_actions) delete action;
-    e.game_actions.clear();
+    // Release what the test left in the registries without the console lines and script
+    // calls of the real unloading.
+    owned->engine->release_records();
     delete owned->engine;
     owned->engine = nullptr;
     owned->scripting->deinitialize();
