@@ -18,7 +18,7 @@ namespace {
 using notices = std::vector<std::wstring>;
 
 // Kick, ban and the password lockout, with an administrator and a guest over loopback.
-class server_admin : public ::testing::Test {
+class server_admin : public quiet_server_test {
 protected:
     scoped_work_dir work_dir;
     std::optional<loopback_server> server{std::in_place};
@@ -29,23 +29,13 @@ protected:
 
     void SetUp() override
     {
-        testing::internal::CaptureStdout();
+        quiet_server_test::SetUp();
         boss = joined("boss");
         guest = joined("guest");
         engine().get_client_by_id(boss->id())->admin = true;
     }
-    void TearDown() override
-    {
-        std::string output = testing::internal::GetCapturedStdout();
-        if (HasFailure()) std::fputs(output.c_str(), stdout);
-    }
 
-    std::unique_ptr<test_client> joined(const std::string& name)
-    {
-        auto remote = std::make_unique<test_client>(*server);
-        remote->identify(name);
-        return remote;
-    }
+    std::unique_ptr<test_client> joined(const std::string& name) { return joined_client(*server, name, false); }
 
     // Sends a line and returns the notices that `listener` heard.
     notices say(test_client& speaker, const std::wstring& line, test_client& listener)

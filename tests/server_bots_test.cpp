@@ -21,25 +21,13 @@ namespace {
 
 using bytes = std::vector<uint8_t>;
 
-class server_bots : public ::testing::Test {
+class server_bots : public quiet_server_test {
 protected:
     loopback_server server;
     engine_instance& engine = server.engine();
 
-    void SetUp() override { testing::internal::CaptureStdout(); }
-    void TearDown() override
-    {
-        std::string output = testing::internal::GetCapturedStdout();
-        if (HasFailure()) std::fputs(output.c_str(), stdout);
-    }
 
-    std::unique_ptr<test_client> joined(const std::string& name)
-    {
-        auto remote = std::make_unique<test_client>(server);
-        remote->identify(name);
-        remote->clear();
-        return remote;
-    }
+    std::unique_ptr<test_client> joined(const std::string& name) { return joined_client(server, name, true); }
 
     void add_teams(int teams, int positions)
     {

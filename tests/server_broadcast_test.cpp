@@ -17,26 +17,13 @@
 
 namespace {
 
-class server_broadcast : public ::testing::Test {
+class server_broadcast : public quiet_server_test {
 protected:
     loopback_server server;
     engine_instance& engine = server.engine();
 
-    void SetUp() override { testing::internal::CaptureStdout(); }
-    void TearDown() override
-    {
-        // The server's console lines are kept out of the way unless something failed.
-        std::string output = testing::internal::GetCapturedStdout();
-        if (HasFailure()) std::fputs(output.c_str(), stdout);
-    }
 
-    std::unique_ptr<test_client> joined(const std::string& name)
-    {
-        auto remote = std::make_unique<test_client>(server);
-        remote->identify(name);
-        remote->clear();
-        return remote;
-    }
+    std::unique_ptr<test_client> joined(const std::string& name) { return joined_client(server, name, true); }
 
     // Moves the clock on and services until what the tick sent has arrived.
     void tick_after(test_client& remote, int32_t ms)

@@ -20,7 +20,7 @@ using bytes = std::vector<uint8_t>;
 
 // An administrator ("boss") and a plain client ("guest") over loopback; every reply is a
 // notice to everybody, so the guest hears them all.
-class server_commands : public ::testing::Test {
+class server_commands : public quiet_server_test {
 protected:
     scoped_work_dir work_dir;
     loopback_server server;
@@ -30,24 +30,13 @@ protected:
 
     void SetUp() override
     {
-        testing::internal::CaptureStdout();
+        quiet_server_test::SetUp();
         boss = joined("boss");
         guest = joined("guest");
         engine.get_client_by_id(boss->id())->admin = true;
     }
-    void TearDown() override
-    {
-        // The server's console lines are kept out of the way unless something failed.
-        std::string output = testing::internal::GetCapturedStdout();
-        if (HasFailure()) std::fputs(output.c_str(), stdout);
-    }
 
-    std::unique_ptr<test_client> joined(const std::string& name)
-    {
-        auto remote = std::make_unique<test_client>(server);
-        remote->identify(name);
-        return remote;
-    }
+    std::unique_ptr<test_client> joined(const std::string& name) { return joined_client(server, name, false); }
 
     // Sends a chat line and returns the notices the other client heard.
     std::vector<std::wstring> say(test_client& speaker, const std::wstring& line)

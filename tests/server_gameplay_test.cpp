@@ -19,7 +19,7 @@ namespace {
 using bytes = std::vector<uint8_t>;
 
 // A server with two teams of two positions and clients that have joined over loopback.
-class server_gameplay : public ::testing::Test {
+class server_gameplay : public quiet_server_test {
 protected:
     loopback_server server;
     engine_instance& engine = server.engine();
@@ -28,22 +28,10 @@ protected:
     {
         for (int i = 0; i < 2; ++i) engine.create_team();
         for (int i = 0; i < 2; ++i) engine.create_position();
-        testing::internal::CaptureStdout();
-    }
-    void TearDown() override
-    {
-        // The server's console lines are kept out of the way unless something failed.
-        std::string output = testing::internal::GetCapturedStdout();
-        if (HasFailure()) std::fputs(output.c_str(), stdout);
+        quiet_server_test::SetUp();
     }
 
-    std::unique_ptr<test_client> joined(const std::string& name)
-    {
-        auto remote = std::make_unique<test_client>(server);
-        remote->identify(name);
-        remote->clear();
-        return remote;
-    }
+    std::unique_ptr<test_client> joined(const std::string& name) { return joined_client(server, name, true); }
 
     client* record_of(const test_client& remote) { return engine.get_client_by_id(remote.id()); }
 

@@ -129,3 +129,11 @@ void test_client::disconnect()
     enet_peer_disconnect(peer, 0);
     pump_until([this] { return was_disconnected; });
 }
+
+std::unique_ptr<test_client> joined_client(loopback_server& server, const std::string& name, bool cleared)
+{
+    auto remote = std::make_unique<test_client>(server);
+    remote->identify(name);
+    if (cleared) remote->clear();
+    return remote;
+}

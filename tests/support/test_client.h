@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include <enet/enet.h>
+#include <gtest/gtest.h>
 
 #include "common/clock.h"
 #include "net/message_decoder.h"
@@ -98,4 +101,20 @@ private:
     bool is_connected = false;
     bool was_disconnected = false;
     int32_t confirmed_id = 0;
+};
+
+// A client of `server` that has identified itself as `name`; with `cleared`, what the
+// handshake brought is dropped so a test sees only what follows.
+std::unique_ptr<test_client> joined_client(loopback_server& server, const std::string& name, bool cleared);
+
+// Fixtures whose server talks a lot: its console lines are kept out of the way unless the
+// test failed.
+class quiet_server_test : public ::testing::Test {
+protected:
+    void SetUp() override { testing::internal::CaptureStdout(); }
+    void TearDown() override
+    {
+        std::string output = testing::internal::GetCapturedStdout();
+        if (HasFailure()) std::fputs(output.c_str(), stdout);
+    }
 };
