@@ -203,6 +203,8 @@ public:
     // that wait for the outermost scope to close before they are freed.
     int32_t active_object_pass_depth = 0;
     std::vector<active_object*> retired_active_objects;
+    // The objects a pass started with; kept between passes so a pass allocates nothing.
+    std::vector<active_object*> active_objects_in_pass;
 
     net* create_net_square(float x, float y, float z, float width, float height, float depth, float radius, float yaw);
     environment_object* create_container(float x, float y, float z, float width, float height, float depth,

@@ -91,8 +91,8 @@ void engine_instance::process_active_objects()
     // ones during the pass: the pass walks the objects it started with, skips those
     // unloaded meanwhile, and the scope frees them once the pass is over.
     active_object_pass_scope scope(*this);
-    std::vector<active_object*> performing = active_objects;
-    for (active_object* object : performing)
+    active_objects_in_pass.assign(active_objects.begin(), active_objects.end());
+    for (active_object* object : active_objects_in_pass)
         if (!object->removed) object->perform();
 }
 

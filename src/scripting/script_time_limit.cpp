@@ -16,9 +16,7 @@ void script_time_limit::line_callback(asIScriptContext* context, void* self)
     auto* limit = static_cast<script_time_limit*>(self);
     if (--limit->statements_until_check > 0) return;
     limit->statements_until_check = CHECK_INTERVAL;
-    // Unsigned difference, so the limit holds across the wrap of the millisecond clock.
-    uint32_t elapsed = static_cast<uint32_t>(process_clock::now()) - static_cast<uint32_t>(limit->start_ms);
-    if (elapsed >= static_cast<uint32_t>(limit->limit_ms)) {
+    if (process_clock::elapsed(process_clock::now(), limit->start_ms) >= limit->limit_ms) {
         limit->ran_out = true;
         context->Abort();
     }
