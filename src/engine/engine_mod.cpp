@@ -1,6 +1,7 @@
 #include "app/game_instance.h"
 #include "app/server_events.h"
 #include "common/console.h"
+#include "common/constants.h"
 #include "common/text.h"
 #include "engine/color.h"
 #include "engine/engine_instance.h"
@@ -38,7 +39,7 @@ bool engine_instance::initialize()
     add_chat_line(L"------------------------");
 
     load_mod();
-    process_interval = 8.0f;
+    process_interval = PROCESS_INTERVAL_MS;
     if (game->network_type == 0) {
         // A server that cannot listen is of use to nobody: report it and let the process stop.
         if (!server_initialize()) return false;
