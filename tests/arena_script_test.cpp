@@ -138,19 +138,34 @@ TEST_F(trigger_script, CallbackRunsOncePerContactPointWithTheObject)
     EXPECT_EQ(count_of(text, "in gate " + std::to_string(puck->id) + "\n"), records) << text;
 }
 
-TEST_F(trigger_script, CallbackWithoutItsFunctionIsReportedEachTime)
+// A resting puck touches its trigger on every pass at several points: a missing callback
+// is reported once per name, until the mod is built again, not once per contact.
+TEST_F(trigger_script, MissingCallbackIsReportedOncePerNameUntilTheModIsBuiltAgain)
 {
+    const std::string missing = "The script must have the function 'void nowhere(active_object &this_active_object)'. "
+                                "Please add it and try again.\n";
+    const std::string other = "The script must have the function 'void elsewhere(active_object &this_active_object)'.";
     place("");
     gate->set_active_object_trigger_callback("nowhere");
+    game_object* second_gate = engine.create_game_cube_trigger(0, 2, 0, 10, 4, 10);
+    second_gate->set_active_object_trigger_callback("elsewhere");
     physics.process();
-    const size_t records = trigger_records();
-    captured_stdout out;
-    engine.process_active_objects();
-    std::string text = out.take();
-    EXPECT_EQ(count_of(text, "The script must have the function 'void nowhere(active_object &this_active_object)'"),
-              records)
-        << text;
-    EXPECT_EQ(engine.active_objects.size(), 1u) << "the pass goes on";
+    ASSERT_GT(trigger_records(), 1u);
+    {
+        captured_stdout out;
+        pass(50);
+        std::string text = out.take();
+        EXPECT_EQ(count_of(text, missing), 1u) << text.substr(0, 2000);
+        EXPECT_EQ(count_of(text, other), 1u) << "each name once";
+        EXPECT_EQ(count_of(text, "Script Function: void nowhere("), 1u) << "the banner goes with it";
+        EXPECT_EQ(engine.active_objects.size(), 1u) << "the pass goes on";
+    }
+    {
+        captured_stdout out;
+        ASSERT_TRUE(host.load_script("data/mods/arena/mod.as"));
+        pass(10);
+        EXPECT_EQ(count_of(out.take(), missing), 1u) << "a new build of the mod reports it again";
+    }
 }
 
 TEST_F(trigger_script, CallbackStartingPlayMidPassTouchesNoRemovedObject)

@@ -80,6 +80,44 @@ TEST_F(script_host, ExceptionIsReportedAndWhatRanBeforeItStays)
     EXPECT_EQ(world.engine().teams.size(), 1u);
 }
 
+// The exception line keeps its fixed text; the next one says where the script raised it.
+TEST_F(script_host, ExceptionLineIsFollowedByWhereItWasRaised)
+{
+    struct location_case {
+        const char* what;
+        const char* source;
+        std::vector<std::string> lines;
+    };
+    const location_case cases[] = {
+        {"in the called function itself",
+         "void _initialize()\n"
+         "{\n"
+         "    team@ nobody;\n"
+         "    int id = nobody.id;\n"
+         "}\n",
+         {"An exception 'Null pointer access' occurred. Please correct the code and try again.",
+          "The exception was raised in 'void _initialize()' of data/mods/thrower/mod.as, line 4."}},
+        {"in a helper it calls, with arguments",
+         "int divide(int a, int b) { return a / b; }\n"
+         "void _initialize()\n"
+         "{\n"
+         "    int quotient = divide(1, 0);\n"
+         "}\n",
+         {"An exception 'Divide by zero' occurred. Please correct the code and try again.",
+          "The exception was raised in 'int divide(int a, int b)' of data/mods/thrower/mod.as, line 1."}},
+    };
+    for (const location_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write_mod("thrower", c.source);
+        captured_stdout out;
+        ASSERT_TRUE(load("thrower"));
+        EXPECT_TRUE(host.run_void_function("void _initialize()"));
+        const std::string text = out.take();
+        EXPECT_TRUE(lines_in_order(text, c.lines)) << text;
+        EXPECT_NE(text.find(c.lines[0] + "\n" + c.lines[1] + "\n"), std::string::npos) << "one right after the other";
+    }
+}
+
 TEST_F(script_host, RunawayRecursionFailsAsAnException)
 {
     install_fixture_mod(dir, "runaway_recursion");

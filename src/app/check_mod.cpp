@@ -1,5 +1,9 @@
 #include "app/check_mod.h"
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "app/game_instance.h"
 #include "app/graphics_instance.h"
 #include "app/sound_instance.h"
@@ -19,6 +23,54 @@
 #include "objects/player.h"
 #include "physics/physics_instance.h"
 #include "scripting/scripting_instance.h"
+
+namespace {
+
+// One callback a mod named: the setter it used, the name and the declaration it needs.
+struct named_callback {
+    const char* setter;
+    std::string name;
+    std::string declaration;
+};
+
+std::vector<named_callback> callbacks_of(const engine_instance& engine)
+{
+    std::vector<named_callback> callbacks;
+    for (const game_object* object : engine.game_objects) {
+        if (object->has_tool_trigger_callback)
+            callbacks.push_back({"set_tool_trigger_callback", object->tool_trigger_callback,
+                                 game_object::player_callback_declaration(object->tool_trigger_callback)});
+        if (object->has_player_trigger_callback)
+            callbacks.push_back({"set_player_trigger_callback", object->player_trigger_callback,
+                                 game_object::player_callback_declaration(object->player_trigger_callback)});
+        if (object->has_active_object_trigger_callback)
+            callbacks.push_back({"set_active_object_trigger_callback", object->active_object_trigger_callback,
+                                 game_object::active_object_callback_declaration(object->active_object_trigger_callback)});
+    }
+    return callbacks;
+}
+
+// The server calls a trigger callback by its exact declaration and, when there is none,
+// reports it once and never calls anything: a misspelt name or another parameter list is
+// a trigger that silently does nothing. Every callback the mod named is looked up the
+// same way; each one missing gets one line, with what the script has under that name.
+bool callbacks_found(const engine_instance& engine, const scripting_instance& scripting)
+{
+    bool all_found = true;
+    std::set<std::string> reported;
+    for (const named_callback& callback : callbacks_of(engine)) {
+        if (scripting.find_function(callback.declaration)) continue;
+        all_found = false;
+        if (!reported.insert(std::string(callback.setter) + '\n' + callback.name).second) continue;
+        std::string line = std::string("The callback '") + callback.name + "' given to " + callback.setter +
+                           " needs the function '" + callback.declaration + "'";
+        for (const std::string& found : scripting.declarations_named(callback.name)) line += "; the script has '" + found + "'";
+        console_line(line + ".");
+    }
+    return all_found;
+}
+
+} // namespace
 
 
 int check_mod(const std::string& name)
@@ -47,6 +99,7 @@ int check_mod(const std::string& name)
         checker.scripting->run_void_function("void _initialize()");
         ran = checker.scripting->last_outcome == script_call_outcome::completed;
     }
+    const bool callbacks_ok = built && callbacks_found(*checker.engine, *checker.scripting);
 
     // What the mod created, released without calling the script again, so the verdict
     // rests on the build and _initialize() alone.
@@ -57,7 +110,7 @@ int check_mod(const std::string& name)
     checker.physics->deinitialize();
     game = nullptr;
 
-    bool clean = built && ran;
+    bool clean = built && ran && callbacks_ok;
     console_line(std::string("Mod check ") + (clean ? "passed: " : "failed: ") + path);
     return clean ? 0 : 1;
 }

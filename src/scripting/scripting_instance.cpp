@@ -6,6 +6,7 @@
 #include <scriptstdstring.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "app/game_instance.h"
@@ -32,6 +33,23 @@ const char* message_type_word(asEMsgType type)
     case asMSGTYPE_WARNING: return "WARN";
     default: return "INFO";
     }
+}
+
+// Where the script raised the exception: the innermost script function, its section (the
+// mod file, or an included one) and the line, so the author need not guess which call failed.
+// The builder names sections by absolute path; below the working directory the path is
+// shortened to the form the build messages use (data/mods/<mod>/mod.as).
+std::string exception_location(asIScriptContext& context)
+{
+    const char* section_name = nullptr;
+    const int line = context.GetExceptionLineNumber(nullptr, &section_name);
+    std::string section = section_name ? section_name : "?";
+    std::error_code error;
+    const std::string here = std::filesystem::current_path(error).string() + "/";
+    if (!error && section.starts_with(here)) section.erase(0, here.size());
+    const asIScriptFunction* function = context.GetExceptionFunction();
+    const std::string declaration = function ? function->GetDeclaration(true, false, true) : "?";
+    return "The exception was raised in '" + declaration + "' of " + section + ", line " + std::to_string(line) + ".";
 }
 
 } // namespace
@@ -82,6 +100,7 @@ bool scripting_instance::load_script(const char* path)
         return false;
     }
 
+    reported_missing_callbacks.clear();
     CScriptBuilder builder;
     int result = builder.StartNewModule(script_engine, MODULE_NAME);
     if (result < 0) {
@@ -109,11 +128,32 @@ bool scripting_instance::load_script(const char* path)
     return true;
 }
 
-bool scripting_instance::run_function(const char* label, const std::string& declaration,
-                                      const std::function<void(asIScriptContext&)>& set_argument)
+asIScriptFunction* scripting_instance::find_function(const std::string& declaration) const
 {
     asIScriptModule* module = script_engine ? script_engine->GetModule(MODULE_NAME, asGM_ONLY_IF_EXISTS) : nullptr;
-    asIScriptFunction* function = module ? module->GetFunctionByDecl(declaration.c_str()) : nullptr;
+    return module ? module->GetFunctionByDecl(declaration.c_str()) : nullptr;
+}
+
+std::vector<std::string> scripting_instance::declarations_named(const std::string& name) const
+{
+    std::vector<std::string> found;
+    asIScriptModule* module = script_engine ? script_engine->GetModule(MODULE_NAME, asGM_ONLY_IF_EXISTS) : nullptr;
+    if (!module) return found;
+    for (asUINT i = 0; i < module->GetFunctionCount(); ++i) {
+        asIScriptFunction* function = module->GetFunctionByIndex(i);
+        if (name == function->GetName()) found.emplace_back(function->GetDeclaration(true, false, true));
+    }
+    return found;
+}
+
+bool scripting_instance::run_function(const char* label, const std::string& declaration,
+                                      const std::function<void(asIScriptContext&)>& set_argument, bool is_callback)
+{
+    asIScriptFunction* function = find_function(declaration);
+    if (!function && is_callback && !reported_missing_callbacks.insert(declaration).second) {
+        last_outcome = script_call_outcome::missing;
+        return false;
+    }
 
     console_line(BANNER);
     console_line(label + declaration);
@@ -140,6 +180,7 @@ bool scripting_instance::run_function(const char* label, const std::string& decl
     if (result == asEXECUTION_EXCEPTION) {
         const char* text = context->GetExceptionString();
         console_line(std::string("An exception '") + (text ? text : "") + "' occurred. Please correct the code and try again.");
+        console_line(exception_location(*context));
         last_outcome = script_call_outcome::exception;
     } else if (limit.expired()) {
         console_line("The script function '" + declaration + "' ran longer than " + std::to_string(call_time_limit_ms) +
@@ -171,14 +212,16 @@ bool scripting_instance::run_void_function_string(const std::string& declaration
 
 bool scripting_instance::run_void_function_player(const std::string& declaration, player* value)
 {
-    return run_function("Script Function (player): ", declaration,
-                        [value](asIScriptContext& context) { context.SetArgObject(0, value); });
+    return run_function(
+        "Script Function (player): ", declaration,
+        [value](asIScriptContext& context) { context.SetArgObject(0, value); }, true);
 }
 
 bool scripting_instance::run_void_function_active_object(const std::string& declaration, active_object* value)
 {
-    return run_function("Script Function: ", declaration,
-                        [value](asIScriptContext& context) { context.SetArgObject(0, value); });
+    return run_function(
+        "Script Function: ", declaration, [value](asIScriptContext& context) { context.SetArgObject(0, value); },
+        true);
 }
 
 void MessageCallback(const asSMessageInfo* message, void* parameter)

@@ -1,11 +1,14 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace AngelScript {
 class asIScriptEngine;
 class asIScriptContext;
+class asIScriptFunction;
 struct asSMessageInfo;
 } // namespace AngelScript
 
@@ -60,14 +63,25 @@ public:
     bool run_void_function_player(const std::string& declaration, player* value);
     bool run_void_function_active_object(const std::string& declaration, active_object* value);
 
+    // The mod's function with exactly this declaration, or null (no module, no such function).
+    AngelScript::asIScriptFunction* find_function(const std::string& declaration) const;
+    // The declarations of the mod's functions called `name`, to tell an author what the
+    // script has when the declaration looked for is not there.
+    std::vector<std::string> declarations_named(const std::string& name) const;
+
 private:
     // Script calls made while another one runs (a hook fired by an engine call the script
     // made) share the outermost call's time, so nesting cannot stretch the limit.
     int32_t call_depth = 0;
     int32_t outermost_call_start_ms = 0;
+    // Trigger callbacks run on every contact of every pass: a missing one would print its
+    // report thousands of times a second and fill the disk. Each is reported once, until
+    // the next build of the mod.
+    std::set<std::string> reported_missing_callbacks;
 
     bool run_function(const char* label, const std::string& declaration,
-                      const std::function<void(AngelScript::asIScriptContext&)>& set_argument);
+                      const std::function<void(AngelScript::asIScriptContext&)>& set_argument,
+                      bool is_callback = false);
 };
 
 // The script engine's message callback: build errors and warnings on the console.
