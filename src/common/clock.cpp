@@ -7,6 +7,8 @@ namespace {
 using steady = std::chrono::steady_clock;
 
 const steady::time_point process_start = steady::now();
+const int64_t process_start_utc_ms =
+    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 
 std::function<int32_t()>& current_source()
 {
@@ -24,6 +26,14 @@ int32_t now()
     if (source) return source();
     auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - process_start);
     return static_cast<int32_t>(elapsed.count());
+}
+
+int64_t utc_ms()
+{
+    if (current_source()) return process_start_utc_ms + current_source()();
+    // 64 bits from the steady clock itself, so the stamp keeps counting past the int32 wrap.
+    return process_start_utc_ms +
+           std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - process_start).count();
 }
 
 std::optional<steady::time_point> real_instant_of(int32_t ms)

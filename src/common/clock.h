@@ -20,6 +20,11 @@ void set_source(std::function<int32_t()> source);
 // a hand-driven clock has no instants to wait for.
 std::optional<std::chrono::steady_clock::time_point> real_instant_of(int32_t ms);
 
+// Calendar time for log stamps, in milliseconds since 1970-01-01 UTC: the system's time
+// when the process started, advanced by this clock. A replaced source moves it as well,
+// and setting the system's time while the server runs does not make it jump.
+int64_t utc_ms();
+
 // The clock is an int32 of milliseconds that wraps after about 24.8 days of uptime;
 // taking differences modulo 2^32 keeps every cadence going across the wrap.
 inline int32_t elapsed(int32_t now, int32_t since)

@@ -6,6 +6,8 @@
 
 #include <enet/enet.h>
 
+#include "net/admin_log.h"
+
 class game_instance;
 class statistic;
 class client;
@@ -117,6 +119,8 @@ public:
     std::string server_ip = "localhost";
     std::string admin_password = "80417";
     int32_t port = 27586;
+    // One line per administrator command, in the working directory (src/net/admin_log.h).
+    admin_log admin_actions;
 
     // --- Registries (engine_instance.cpp) ---
     statistic* get_statistic_by_id(int32_t id) const;

@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "engine/engine_instance.h"
 #include "net/client.h"
+#include "net/admin_log.h"
 #include "net/message_send.h"
 #include "net/messages.h"
 #include "net/server_admin.h"
@@ -23,10 +24,16 @@ struct command_call {
     client& sender;
     const std::vector<std::wstring>& words;
 
+    // What the admin log records as the outcome: the reply, and a note where the reply
+    // alone does not tell what happened.
+    std::wstring replied;
+    std::wstring note;
+
     bool has(size_t index) const { return words.size() > index; }
     // Every reply starts with the sender's name and goes to everybody.
-    void reply(std::wstring_view text) const
+    void reply(std::wstring_view text)
     {
+        replied = text;
         engine.server_send_notice(wide_std_string(sender.name) + std::wstring(text));
     }
 };
@@ -38,6 +45,7 @@ void command_admin(command_call& call)
     // guessing costs a minute per handful of tries; the reply stays the same.
     const int32_t now = process_clock::now();
     if (admin_attempts_refused(call.sender, now)) {
+        call.note = L"locked out, password not compared";
         call.reply(L" - Invalid Password");
         return;
     }
@@ -47,6 +55,7 @@ void command_admin(command_call& call)
         call.reply(L" Admin");
     } else {
         record_failed_admin_attempt(call.sender, now);
+        if (admin_attempts_refused(call.sender, now)) call.note = L"too many wrong passwords, locked out";
         call.reply(L" - Invalid Password");
     }
 }
@@ -228,6 +237,44 @@ constexpr std::array<command_row, 11> COMMANDS = {{
     {L"ban", true, command_ban},
 }};
 
+// The command as the admin log shows it: the words joined by single blanks, with every
+// password hidden, the admin command's argument whatever it is (a wrong password is often
+// one typo away from the right one).
+std::wstring command_for_log(const std::vector<std::wstring>& words, const std::string& password)
+{
+    const std::wstring hidden = L"<password>";
+    std::wstring line = words[0];
+    for (size_t i = 1; i < words.size(); ++i) {
+        const bool secret = words[0] == L"admin" || words[i] == wide_std_string(password);
+        line += L" " + (secret ? hidden : words[i]);
+    }
+    return line;
+}
+
+// Who gave the command, taken before it runs: a command may end the sender's connection.
+admin_log_entry log_entry_for(const client& sender)
+{
+    admin_log_entry entry;
+    entry.utc_ms = process_clock::utc_ms();
+    if (sender.peer)
+        entry.address = dotted_address(sender.peer->address.host) + ":" + std::to_string(sender.peer->address.port);
+    entry.client_id = sender.id;
+    entry.name = sender.name;
+    return entry;
+}
+
+void log_admin_action(command_call& call, admin_log_entry entry)
+{
+    if (call.engine.game->network_type != 0) return;
+    entry.command = command_for_log(call.words, call.engine.admin_password);
+    std::wstring_view reply = call.replied;
+    if (reply.starts_with(L" - ")) reply.remove_prefix(3);
+    else if (reply.starts_with(L" ")) reply.remove_prefix(1);
+    entry.outcome = call.replied.empty() ? std::wstring(L"no reply") : std::wstring(reply);
+    if (!call.note.empty()) entry.outcome += L" (" + call.note + L")";
+    call.engine.admin_actions.append(entry);
+}
+
 } // namespace
 
 void engine_instance::handle_command(client* sender, const std::wstring& text)
@@ -235,14 +282,17 @@ void engine_instance::handle_command(client* sender, const std::wstring& text)
     if (!sender) return;
     const std::vector<std::wstring> words = split_command_words(text);
     if (words.empty()) return;
-    command_call call{*this, *sender, words};
+    command_call call{*this, *sender, words, {}, {}};
     for (const command_row& row : COMMANDS) {
         if (words[0] != row.name) continue;
+        admin_log_entry entry = log_entry_for(*sender);
         if (row.admin_only && !sender->admin) {
             call.reply(L" - Access Denied [" + words[0] + L"]");
+            log_admin_action(call, entry);
             return;
         }
         row.run(call);
+        log_admin_action(call, entry);
         return;
     }
     call.reply(L" - Unknown Command [" + words[0] + L"]");
