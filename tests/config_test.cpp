@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -165,4 +167,56 @@ TEST(Config, UnwritableDirectoryContinuesOnceWithValuesInMemory)
                         "Can't create 'config.ini', continuing with default settings\n");
     EXPECT_EQ(g.instance.port, 27586);
     EXPECT_EQ(g.instance.tick_rate, 30);
+}
+
+// The file holds the administrator password: only its owner may read it, whatever the
+// umask, and a save over a file others could read closes it too.
+TEST(Config, WrittenFileIsReadableByItsOwnerOnly)
+{
+    scoped_work_dir dir;
+    const mode_t previous_umask = umask(0);
+    config_game fresh;
+    fresh.load();
+    EXPECT_EQ(std::filesystem::status(dir.path() / "config.ini").permissions(), std::filesystem::perms::owner_read |
+                                                                                   std::filesystem::perms::owner_write);
+
+    std::filesystem::permissions(dir.path() / "config.ini", std::filesystem::perms::all);
+    EXPECT_TRUE(fresh.instance.save_configuration());
+    umask(previous_umask);
+    EXPECT_EQ(std::filesystem::status(dir.path() / "config.ini").permissions(), std::filesystem::perms::owner_read |
+                                                                                   std::filesystem::perms::owner_write);
+    EXPECT_EQ(read_file(dir.path() / "config.ini"), DEFAULT_CONFIG) << "the bytes stay the same";
+}
+
+TEST(Config, StartUpWarnsWhileThePasswordIsTheBuiltInOne)
+{
+    const std::string warning = "Warning: the administrator password is the built-in default, which anybody can "
+                                "look up; set your own as password= in the [server] section of config.ini.\n";
+    struct warning_case {
+        const char* what;
+        const char* file; // nothing: no config.ini, a fresh one is written
+        int32_t network_type;
+        bool warned;
+    };
+    const warning_case cases[] = {
+        {"first start writes the default", nullptr, 0, true},
+        {"the default kept in the file", "[server]\npassword=80417\n", 0, true},
+        {"no password key", "[server]\nport=27000\n", 0, true},
+        {"a password of the operator's own", "[server]\npassword=80417x\n", 0, false},
+        {"a client has no administrator password", nullptr, 1, false},
+    };
+    for (const warning_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scoped_work_dir dir;
+        if (c.file) std::ofstream(dir.path() / "config.ini") << c.file;
+        game_instance instance;
+        instance.network_type = c.network_type;
+        testing::internal::CaptureStdout();
+        instance.startup();
+        const std::string text = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(text.find(warning) != std::string::npos, c.warned) << text;
+        if (c.warned) {
+            EXPECT_NE(text.find("Configuration Loaded!\n" + warning), std::string::npos) << "right after loading";
+        }
+    }
 }

@@ -8,11 +8,11 @@
 #include "support/test_game.h"
 
 // The real server binary started in an empty working directory: it writes config.ini
-// and prints its start-up lines in order before entering its loop.
+// (for its owner's eyes only) and prints its start-up lines in order before entering its loop.
 TEST(Process, FreshStartInEmptyDirectory)
 {
     scoped_work_dir dir;
-    std::string command = std::string("timeout -s KILL 3 ") + QUELLITH_SERVER_BINARY + " 2>&1 | head -n 7";
+    std::string command = std::string("timeout -s KILL 3 ") + QUELLITH_SERVER_BINARY + " 2>&1 | head -n 8";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
@@ -26,6 +26,11 @@ TEST(Process, FreshStartInEmptyDirectory)
                       "Loading Configuration...\n"
                       "Can't Load 'config.ini'\n"
                       "Loading Configuration...\n"
-                      "Configuration Loaded!\n");
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "config.ini"));
+                      "Configuration Loaded!\n"
+                      "Warning: the administrator password is the built-in default, which anybody can look up; "
+                      "set your own as password= in the [server] section of config.ini.\n");
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / "config.ini"));
+    // It holds the administrator password.
+    EXPECT_EQ(std::filesystem::status(dir.path() / "config.ini").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }

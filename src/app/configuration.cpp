@@ -1,5 +1,9 @@
 #include <INIReader.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -92,8 +96,16 @@ void game_instance::initialize_configuration()
 
 bool game_instance::save_configuration()
 {
-    std::FILE* file = std::fopen(CONFIG_FILE, "w");
-    if (!file) return false;
+    // The file holds the administrator password: readable by its owner only, whatever the
+    // umask, and made so again when the file was already there.
+    const int descriptor = open(CONFIG_FILE, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (descriptor < 0) return false;
+    fchmod(descriptor, 0600);
+    std::FILE* file = fdopen(descriptor, "w");
+    if (!file) {
+        close(descriptor);
+        return false;
+    }
     std::fprintf(file, "[player]\nname=%s\n\n", player_name.c_str());
     std::fprintf(file, "[controls]\nmouse_sensitivity=%f\nhandedness=%d\n\n", mouse_sensitivity, handedness);
     std::fprintf(file, "[display]\nfov=%f\nmap_scale=%f\nmap_opacity=%f\n\n", fov, map_scale, map_opacity);
@@ -110,4 +122,11 @@ bool game_instance::save_configuration()
                  motd.c_str(), port, tick_rate, password.c_str());
     bool ok = std::ferror(file) == 0;
     return std::fclose(file) == 0 && ok;
+}
+
+void game_instance::warn_about_default_password() const
+{
+    if (password != DEFAULT_ADMIN_PASSWORD) return;
+    console_line("Warning: the administrator password is the built-in default, which anybody can look up; "
+                 "set your own as password= in the [server] section of config.ini.");
 }

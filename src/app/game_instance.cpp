@@ -42,6 +42,7 @@ void game_instance::startup()
     sound->game = this;
 
     initialize_configuration();
+    if (network_type == 0) warn_about_default_password();
 
     if (!graphics->initialized) graphics->initialize();
     if (!sound->initialized) sound->initialize();

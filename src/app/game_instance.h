@@ -65,6 +65,9 @@ public:
     // config.ini in the working directory.
     void initialize_configuration();
     bool save_configuration();
+    // A start-up line when the server's administrator password is still the built-in one,
+    // which anybody who has read the README knows.
+    void warn_about_default_password() const;
 
 private:
     void read_configuration(const class INIReader& reader);
