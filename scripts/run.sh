@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the server and starts it in run/ (or $QUELLITH_RUN_DIR),
+# Installs what is missing, builds the server and the headless client (build/release/tools/
+# quellith-client) and starts the server in run/ (or $QUELLITH_RUN_DIR),
 # a working directory that holds config.ini (written on first start) and the bundled data/mods/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -7,7 +8,7 @@ ode_root="$("$root/scripts/setup.sh" | tail -n1)"
 build="$root/build/release"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUELLITH_TESTS=OFF \
   -DQUELLITH_BENCH=OFF -DODE_ROOT="$ode_root" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target quellith-server
+cmake --build "$build" -j"$(nproc)" --target quellith-server quellith-client
 run_dir="${QUELLITH_RUN_DIR:-$root/run}"
 mkdir -p "$run_dir/data"
 rm -rf "$run_dir/data/mods"
