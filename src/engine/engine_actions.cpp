@@ -3,6 +3,7 @@
 #include "app/game_instance.h"
 #include "common/console.h"
 #include "common/constants.h"
+#include "common/id_counter.h"
 #include "engine/engine_instance.h"
 #include "engine/game_action.h"
 #include "engine/statistic.h"
@@ -72,7 +73,7 @@ void apply_game_action(engine_instance& engine, const game_action& action)
 game_action* engine_instance::create_game_action()
 {
     game_action* action = new game_action();
-    if (game->network_type != 1) action->id = ++last_game_action_id;
+    if (game->network_type != 1) action->id = next_id(last_game_action_id, game_actions);
     action->game = game;
     return action;
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/id_counter.h"
+
 // The registry convention every record kind follows: ids from a per-kind counter that
 // only grows, lists in insertion order, lookups that return null, and unloading that
 // finds the entry by id (so a record that is not listed is still released safely).
@@ -28,7 +30,7 @@ T* create_registered(Game* game, std::vector<T*>& list, int32_t& counter)
 {
     T* record = new T();
     record->game = game;
-    record->id = ++counter;
+    record->id = next_id(counter, list);
     list.push_back(record);
     return record;
 }

@@ -9,7 +9,7 @@ client* engine_instance::create_client()
 {
     client* record = new client();
     record->game = game;
-    if (game->network_type != 1) record->id = ++last_client_id;
+    if (game->network_type != 1) record->id = next_id(last_client_id, clients);
     record->stats.assign(statistics.size(), 0.0f);
     clients.push_back(record);
     return record;

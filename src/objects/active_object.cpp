@@ -33,7 +33,7 @@ constexpr float PUCK_LINEAR_DAMPING = 0.00001f;
 active_object* create_active(engine_instance& engine, int32_t type, float x, float y, float z)
 {
     auto* object = new active_object();
-    object->id = ++engine.last_active_object_id;
+    object->id = next_id(engine.last_active_object_id, engine.active_objects);
     object->game = engine.game;
     object->type = type;
     object->x = x;

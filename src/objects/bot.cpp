@@ -25,7 +25,7 @@ bot* engine_instance::create_bot(const std::string& bot_name, team* input_team, 
 {
     bot* created = new bot();
     created->game = game;
-    created->id = ++last_bot_id;
+    created->id = next_id(last_bot_id, bots);
     created->name = bot_name;
 
     client* participant = create_client();

@@ -20,7 +20,7 @@ static environment_object* new_container(engine_instance& engine, int32_t type, 
                                          bool visible, bool physical)
 {
     auto* container = new environment_object();
-    container->id = ++engine.last_environment_object_id;
+    container->id = next_id(engine.last_environment_object_id, engine.environment_objects);
     container->game = engine.game;
     container->type = type;
     container->x = x;

@@ -12,7 +12,7 @@ static constexpr float GAME_PLANE_THICKNESS = 1.0f;
 static game_object* new_game_object(engine_instance& engine, uint8_t type)
 {
     auto* object = new game_object();
-    object->id = ++engine.last_game_object_id;
+    object->id = next_id(engine.last_game_object_id, engine.game_objects);
     object->type = type;
     object->game = engine.game;
     return object;

@@ -10,7 +10,7 @@ net* engine_instance::create_net_square(float x, float y, float z, float width, 
                                         float radius, float yaw)
 {
     auto* goal = new net();
-    goal->id = ++last_net_id;
+    goal->id = next_id(last_net_id, nets);
     goal->type = NET_TYPE_SQUARE;
     goal->x = x;
     goal->y = y;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/game_instance.h"
+#include "common/id_counter.h"
 #include "engine/engine_instance.h"
 #include "engine/team.h"
 #include "net/client.h"
@@ -12,7 +13,7 @@ player* engine_instance::create_player()
 {
     player* record = new player();
     record->game = game;
-    record->id = ++last_player_id;
+    record->id = next_id(last_player_id, players);
     players.push_back(record);
     return record;
 }

@@ -1,6 +1,7 @@
 #include "physics/physics_instance.h"
 
 #include "common/console.h"
+#include "common/id_counter.h"
 #include "physics/physics_arguments.h"
 
 // Creation of materials, shapes and joints. Every record gets the next id of its own kind.
@@ -8,7 +9,7 @@
 physics_material* physics_instance::create_material()
 {
     auto* material = new physics_material();
-    material->id = ++last_material_id;
+    material->id = next_id(last_material_id, materials);
     material->owner = this;
     materials.push_back(material);
     return material;
@@ -17,7 +18,7 @@ physics_material* physics_instance::create_material()
 physics_object* physics_instance::create_object(int32_t type, float mass)
 {
     auto* object = new physics_object();
-    object->id = ++last_object_id;
+    object->id = next_id(last_object_id, objects);
     object->type = type;
     object->mass = mass;
     object->material = default_material;
@@ -101,7 +102,7 @@ physics_object* physics_instance::create_cylinder(float x, float y, float z, flo
 physics_joint* physics_instance::create_joint(int32_t type, dJointID joint, physics_object* a, physics_object* b)
 {
     auto* record = new physics_joint();
-    record->id = ++last_joint_id;
+    record->id = next_id(last_joint_id, joints);
     record->type = type;
     record->owner = this;
     record->joint = joint;
