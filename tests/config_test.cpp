@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <utility>
 
 #include "app/game_instance.h"
 #include "app/graphics_instance.h"
@@ -44,9 +47,32 @@ struct config_game {
     std::string load()
     {
         testing::internal::CaptureStdout();
-        instance.initialize_configuration();
+        loaded = instance.initialize_configuration();
         return testing::internal::GetCapturedStdout();
     }
+    bool loaded = false;
+};
+
+// Root reads files whatever their mode; while it lives, a root test process acts as an
+// ordinary user for file access, so a mode that forbids reading really does.
+class unprivileged_file_access {
+public:
+    unprivileged_file_access()
+    {
+        if (::geteuid() == 0) dropped = ::seteuid(NOBODY) == 0;
+    }
+    ~unprivileged_file_access()
+    {
+        if (dropped) {
+            EXPECT_EQ(::seteuid(0), 0);
+        }
+    }
+    unprivileged_file_access(const unprivileged_file_access&) = delete;
+    unprivileged_file_access& operator=(const unprivileged_file_access&) = delete;
+
+private:
+    static constexpr uid_t NOBODY = 65534;
+    bool dropped = false;
 };
 
 } // namespace
@@ -57,7 +83,9 @@ TEST(Config, FreshStartWritesDefaultsAndReadsThemBack)
     config_game g;
     EXPECT_EQ(g.load(), "Loading Configuration...\nCan't Load 'config.ini'\n"
                         "Loading Configuration...\nConfiguration Loaded!\n");
+    // Optional keys (the mod, say) keep their defaults and are never written.
     EXPECT_EQ(read_file(dir.path() / "config.ini"), DEFAULT_CONFIG);
+    EXPECT_EQ(g.instance.mod_name, "default");
     EXPECT_EQ(g.instance.port, 27586);
     EXPECT_EQ(g.instance.tick_rate, 30);
     // The read defaults differ from the constructor's in two keys: both are written, so
@@ -96,6 +124,18 @@ TEST(Config, ValuesFromFile)
          "Welcome to Untitled Server"},
         {"tick rate 255 is kept", "[server]\ntick_rate=255\n", 27586, 255, 105, "Untitled Server",
          "Welcome to Untitled Server"},
+        {"port above 65535 falls back", "[server]\nport=70000\n", 27586, 30, 105, "Untitled Server",
+         "Welcome to Untitled Server"},
+        {"negative port falls back", "[server]\nport=-1\n", 27586, 30, 105, "Untitled Server",
+         "Welcome to Untitled Server"},
+        {"port 0 falls back", "[server]\nport=0\n", 27586, 30, 105, "Untitled Server", "Welcome to Untitled Server"},
+        {"port 1 is kept", "[server]\nport=1\n", 1, 30, 105, "Untitled Server", "Welcome to Untitled Server"},
+        {"port 65535 is kept", "[server]\nport=65535\n", 65535, 30, 105, "Untitled Server",
+         "Welcome to Untitled Server"},
+        {"hexadecimal port other than the default", "[server]\nport=0x6978\n", 27000, 30, 105, "Untitled Server",
+         "Welcome to Untitled Server"},
+        {"hexadecimal port out of range falls back", "[server]\nport=0x10000\n", 27586, 30, 105,
+         "Untitled Server", "Welcome to Untitled Server"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,12 +153,104 @@ TEST(Config, ValuesFromFile)
     }
 }
 
-TEST(Config, OutOfRangeTickRateIsReported)
+TEST(Config, OutOfRangeValuesAreReported)
 {
-    scoped_work_dir dir;
-    std::ofstream(dir.path() / "config.ini") << "[server]\ntick_rate=0\n";
-    config_game g;
-    EXPECT_NE(g.load().find("Invalid tick_rate 0 in 'config.ini', using 30\n"), std::string::npos);
+    const std::pair<const char*, const char*> cases[] = {
+        {"[server]\ntick_rate=0\n", "Invalid tick_rate 0 in 'config.ini', using 30\n"},
+        {"[server]\nport=70000\n", "Invalid port 70000 in 'config.ini', using 27586\n"},
+        {"[server]\nport=-1\n", "Invalid port -1 in 'config.ini', using 27586\n"},
+        {"[server]\nport=0x10000\n", "Invalid port 65536 in 'config.ini', using 27586\n"},
+        {"[server]\nmod=../elsewhere\n", "Invalid mod '../elsewhere' in 'config.ini', using default\n"},
+    };
+    for (const auto& [file, line] : cases) {
+        SCOPED_TRACE(file);
+        scoped_work_dir dir;
+        std::ofstream(dir.path() / "config.ini") << file;
+        config_game g;
+        EXPECT_NE(g.load().find(line), std::string::npos);
+    }
+}
+
+TEST(Config, ModKeyNamesTheStartingMod)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"[server]\nname=Rink\n", "default"},
+        {"[server]\nmod=league\n", "league"},
+        {"[Server]\nMod=league\n", "league"},
+        {"[server]\nmod=\n", "default"},
+        {"[server]\nmod=../elsewhere\n", "default"},
+        {"[server]\nmod=a/b\n", "default"},
+        {"[client]\nmod=league\n", "default"},
+    };
+    for (const auto& [file, mod] : cases) {
+        SCOPED_TRACE(file);
+        scoped_work_dir dir;
+        std::ofstream(dir.path() / "config.ini") << file;
+        config_game g;
+        g.load();
+        EXPECT_EQ(g.instance.mod_name, mod);
+    }
+}
+
+// A stored file that cannot be read is never replaced with defaults (they carry the public
+// admin password): the problem is named, loading fails so the server does not start, and
+// what is there stays exactly as it was.
+TEST(Config, UnreadableStoredFileIsLeftAloneAndStopsStartUp)
+{
+    const std::string stored = "[server]\npassword=kept-secret\nport=27000\n";
+    struct unreadable_case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* problem;
+    };
+    const unreadable_case cases[] = {
+        {"no read permission",
+         [&](const std::filesystem::path& file) {
+             std::ofstream(file) << stored;
+             std::filesystem::permissions(file, std::filesystem::perms::owner_write);
+         },
+         "Permission denied"},
+        {"a directory", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); },
+         "not a regular file"},
+        {"a FIFO", [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
+         "not a regular file"},
+        {"a link to itself",
+         [](const std::filesystem::path& file) { std::filesystem::create_symlink(file.filename(), file); },
+         "Too many levels of symbolic links"},
+        {"far too large",
+         [&](const std::filesystem::path& file) {
+             std::ofstream(file) << stored;
+             std::filesystem::resize_file(file, 2 * 1024 * 1024);
+         },
+         "larger than 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scoped_work_dir dir;
+        const std::filesystem::path file = dir.path() / "config.ini";
+        c.make(file);
+        const auto status_before = std::filesystem::symlink_status(file).type();
+        config_game g;
+        std::string out;
+        {
+            unprivileged_file_access as_user;
+            out = g.load();
+        }
+        EXPECT_FALSE(g.loaded);
+        EXPECT_EQ(out, std::string("Loading Configuration...\nCan't read 'config.ini' (") + c.problem +
+                           "): fix or remove it; the server does not start on default settings\n");
+        EXPECT_EQ(g.instance.password, "80417"); // nothing was read, nothing is used
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), status_before);
+        if (status_before == std::filesystem::file_type::regular) {
+            std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+            std::string expected = stored;
+            if (std::filesystem::file_size(file) > stored.size()) expected.resize(2 * 1024 * 1024, '\0');
+            EXPECT_EQ(read_file(file), expected);
+        }
+        if (status_before == std::filesystem::file_type::directory) {
+            EXPECT_TRUE(std::filesystem::is_empty(file));
+        }
+    }
 }
 
 TEST(Config, SaveThenReadKeepsEveryValueButFovFraction)

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <angelscript.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "common/clock.h"
 #include "engine/team.h"
@@ -180,6 +185,61 @@ TEST_F(script_host, MissingModFallsBackToTheDefaultMod)
     EXPECT_TRUE(load("nowhere"));
     EXPECT_TRUE(host.run_void_function("void _initialize()"));
     EXPECT_EQ(world.engine().teams.size(), 2u);
+}
+
+// Only a regular file of sane size is a mod: anything else is treated as missing without
+// being opened for a blocking read, and the default mod is built instead.
+TEST_F(script_host, ModFileThatIsNoRegularFileFallsBackToTheDefaultMod)
+{
+    struct odd_case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* problem;
+    };
+    const odd_case cases[] = {
+        {"fifo", [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
+         "not a regular file"},
+        {"folder", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); },
+         "not a regular file"},
+        {"huge",
+         [](const std::filesystem::path& file) {
+             std::ofstream(file) << "void _initialize() {}\n";
+             std::filesystem::resize_file(file, MAX_MOD_FILE_BYTES + 1);
+         },
+         "larger than 4194304 bytes"},
+    };
+    install_fixture_mod(dir, "default");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = dir.path() / "data/mods" / c.name / "mod.as";
+        std::filesystem::create_directories(file.parent_path());
+        c.make(file);
+        EXPECT_FALSE(file_exists(file.string()));
+        captured_stdout out;
+        EXPECT_TRUE(load(c.name));
+        const std::string text = out.take();
+        EXPECT_NE(text.find(std::string("Ignoring 'data/mods/") + c.name + "/mod.as': " + c.problem + "\n"),
+                  std::string::npos)
+            << text;
+        const size_t teams_before = world.engine().teams.size();
+        EXPECT_TRUE(host.run_void_function("void _initialize()"));
+        EXPECT_EQ(world.engine().teams.size(), teams_before + 2);
+    }
+}
+
+TEST_F(script_host, IncludesAreReadLikeTheModItself)
+{
+    dir.write_mod("parts", "#include \"more.as\"\nvoid _initialize() { more(); }\n");
+    std::ofstream(dir.path() / "data/mods/parts/more.as") << "void more() { print('included\\n'); }\n";
+    dir.write_mod("piped", "#include \"pipe.as\"\nvoid _initialize() {}\n");
+    ASSERT_EQ(::mkfifo((dir.path() / "data/mods/piped/pipe.as").c_str(), 0644), 0);
+    captured_stdout out;
+    ASSERT_TRUE(load("parts"));
+    EXPECT_TRUE(host.run_void_function("void _initialize()"));
+    EXPECT_FALSE(load("piped"));
+    const std::string text = out.take();
+    EXPECT_NE(text.find("included\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("data/mods/piped/pipe.as': not a regular file\n"), std::string::npos) << text;
 }
 
 TEST_F(script_host, NeitherModNorDefaultBuildsAnEmptyModule)

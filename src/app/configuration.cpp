@@ -10,11 +10,17 @@
 #include "app/game_instance.h"
 #include "app/graphics_instance.h"
 #include "common/console.h"
+#include "common/regular_file.h"
+#include "scripting/scripting_instance.h"
 
 namespace {
 
 constexpr const char* CONFIG_FILE = "config.ini";
 constexpr int32_t DEFAULT_TICK_RATE = 30;
+constexpr int32_t DEFAULT_PORT = 27586;
+constexpr const char* DEFAULT_MOD = "default";
+// Far beyond any real settings file; a larger one is not read at all.
+constexpr size_t MAX_CONFIG_BYTES = 1024 * 1024;
 
 float read_real(const INIReader& reader, const char* section, const char* key, double fallback)
 {
@@ -35,6 +41,24 @@ int32_t checked_tick_rate(long value)
     console_line("Invalid tick_rate " + std::to_string(value) + " in 'config.ini', using " +
                  std::to_string(DEFAULT_TICK_RATE));
     return DEFAULT_TICK_RATE;
+}
+
+// A UDP port is 1 to 65535; anything else would be cut to 16 bits by the host and the
+// server would listen somewhere the console never named.
+int32_t checked_port(long value)
+{
+    if (value >= 1 && value <= 65535) return static_cast<int32_t>(value);
+    console_line("Invalid port " + std::to_string(value) + " in 'config.ini', using " + std::to_string(DEFAULT_PORT));
+    return DEFAULT_PORT;
+}
+
+// The optional mod key names a folder under data/mods/. A name that could reach outside
+// it is refused like a missing mod: the default mod is started.
+std::string checked_mod(const std::string& value)
+{
+    if (is_plain_mod_name(value)) return value;
+    console_line("Invalid mod '" + value + "' in 'config.ini', using " + DEFAULT_MOD);
+    return DEFAULT_MOD;
 }
 
 } // namespace
@@ -67,39 +91,60 @@ void game_instance::read_configuration(const INIReader& reader)
     if (network_type == 0) {
         server_name = reader.GetString("server", "name", "Untitled Server");
         motd = reader.GetString("server", "motd", "Welcome to Untitled Server");
-        port = read_int(reader, "server", "port", 27586);
+        port = checked_port(reader.GetInteger("server", "port", DEFAULT_PORT));
         tick_rate = checked_tick_rate(reader.GetInteger("server", "tick_rate", DEFAULT_TICK_RATE));
         password = reader.GetString("server", "password", DEFAULT_ADMIN_PASSWORD);
+        mod_name = checked_mod(reader.GetString("server", "mod", DEFAULT_MOD));
     } else if (network_type == 1) {
         server_ip = reader.GetString("client", "server_ip", "localhost");
         port = read_int(reader, "client", "server_port", 27586);
     }
 }
 
-void game_instance::initialize_configuration()
+// Defaults are written only where no file exists: a stored file that cannot be read (its
+// mode, its owner, a directory in its place) is reported and left alone, and start-up
+// stops, since running on defaults would open the server with the public admin password.
+bool game_instance::initialize_configuration()
 {
-    // A file that can be neither read nor written would make the recovery below repeat
+    // A file that can be neither read nor created would make the recovery below repeat
     // forever; after one failed retry the server continues with the values in memory.
     for (int attempt = 0; attempt < 2; ++attempt) {
         console_line("Loading Configuration...");
-        INIReader reader(CONFIG_FILE);
-        if (reader.ParseError() >= 0) {
+        const regular_file stored = read_regular_file(CONFIG_FILE, MAX_CONFIG_BYTES);
+        if (stored.status == regular_file_status::read) {
+            INIReader reader(stored.text.data(), stored.text.size());
             read_configuration(reader);
             console_line("Configuration Loaded!");
-            return;
+            return true;
+        }
+        if (stored.status != regular_file_status::missing) {
+            console_line("Can't read 'config.ini' (" + regular_file_problem(stored, MAX_CONFIG_BYTES) +
+                         "): fix or remove it; the server does not start on default settings");
+            return false;
         }
         console_line("Can't Load 'config.ini'");
-        if (attempt == 0) save_configuration();
+        if (attempt == 0) create_configuration();
     }
     console_line("Can't create 'config.ini', continuing with default settings");
+    return true;
+}
+
+bool game_instance::create_configuration()
+{
+    // Exclusive: a file that appeared meanwhile is never truncated.
+    return write_configuration(open(CONFIG_FILE, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
 }
 
 bool game_instance::save_configuration()
 {
+    return write_configuration(open(CONFIG_FILE, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+}
+
+bool game_instance::write_configuration(int descriptor)
+{
+    if (descriptor < 0) return false;
     // The file holds the administrator password: readable by its owner only, whatever the
     // umask, and made so again when the file was already there.
-    const int descriptor = open(CONFIG_FILE, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (descriptor < 0) return false;
     fchmod(descriptor, 0600);
     std::FILE* file = fdopen(descriptor, "w");
     if (!file) {

@@ -22,7 +22,7 @@ game_instance::~game_instance()
     delete sound;
 }
 
-void game_instance::startup()
+bool game_instance::startup()
 {
     console_line("Quellith Engine (c) 2019");
     console_line("Initializing Engine...");
@@ -41,11 +41,12 @@ void game_instance::startup()
     if (!sound) sound = new sound_instance();
     sound->game = this;
 
-    initialize_configuration();
+    if (!initialize_configuration()) return false;
     if (network_type == 0) warn_about_default_password();
 
     if (!graphics->initialized) graphics->initialize();
     if (!sound->initialized) sound->initialize();
+    return true;
 }
 
 void game_instance::start_world()

@@ -38,6 +38,7 @@ public:
     std::string server_ip;
     int32_t port = 27586;
     int32_t tick_rate = 30;
+    std::string mod_name = "default";   // the mod started with the server (optional key)
     float mouse_sensitivity = 1.0f;
     float fov = 105.0f;
     float map_scale = 0.25f;
@@ -50,7 +51,8 @@ public:
     float volume_arena_music = 1.0f;
     float volume_gui = 1.0f;
 
-    void startup();
+    // False when a stored config.ini exists but cannot be read: the server must not start.
+    bool startup();
     // False when the engine could not start (its server host could not be created).
     bool initialize();
     // Starts the physics world and the script host (if not yet) and attaches a fresh
@@ -62,8 +64,9 @@ public:
     void start_headless();
     void deinitialize();
 
-    // config.ini in the working directory.
-    void initialize_configuration();
+    // config.ini in the working directory. False when a stored file cannot be read.
+    bool initialize_configuration();
+    // Overwrites the file with the values in memory.
     bool save_configuration();
     // A start-up line when the server's administrator password is still the built-in one,
     // which anybody who has read the README knows.
@@ -71,6 +74,10 @@ public:
 
 private:
     void read_configuration(const class INIReader& reader);
+    // Writes the defaults only where no file exists yet.
+    bool create_configuration();
+    // Writes every key to the opened file (closing it); false when it was not opened.
+    bool write_configuration(int descriptor);
 };
 
 // The one game, set by main (and by tests that build their own).

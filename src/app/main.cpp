@@ -18,7 +18,12 @@ int run_server()
     install_shutdown_signals();
     game = new game_instance();
     game->network_type = 0;
-    game->startup();
+    if (!game->startup()) {
+        // A stored config.ini that cannot be read: the line naming the problem is out.
+        delete game;
+        game = nullptr;
+        return 1;
+    }
 
     // In a fleet, the orchestrator's sidecar hears when the server is ready, healthy and gone.
     std::unique_ptr<agones_sdk> fleet;

@@ -15,6 +15,7 @@
 #include "net/server_admin.h"
 #include "net/server_bans.h"
 #include "net/server_command_words.h"
+#include "scripting/scripting_instance.h"
 
 namespace {
 
@@ -91,19 +92,6 @@ void command_reload_mod(command_call& call)
     call.reply(L" - Reload Mod");
     call.engine.unload_mod();
     call.engine.load_mod();
-}
-
-// A mod name is one folder below data/mods/: anything that could name a path elsewhere
-// (a separator, a parent reference, a NUL cutting the path short) is no mod.
-bool is_plain_mod_name(const std::string& name)
-{
-    return !name.empty() && name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos &&
-           name.find("..") == std::string::npos;
-}
-
-bool file_exists(const std::string& path)
-{
-    return std::ifstream(path).good();
 }
 
 void command_load_mod(command_call& call)

@@ -7,11 +7,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "app/game_instance.h"
 #include "common/clock.h"
 #include "common/console.h"
+#include "common/regular_file.h"
 #include "common/text.h"
 #include "engine/engine_instance.h"
 #include "scripting/script_api.h"
@@ -50,6 +50,51 @@ std::string exception_location(asIScriptContext& context)
     const asIScriptFunction* function = context.GetExceptionFunction();
     const std::string declaration = function ? function->GetDeclaration(true, false, true) : "?";
     return "The exception was raised in '" + declaration + "' of " + section + ", line " + std::to_string(line) + ".";
+}
+
+// Adds one file's text to the module being built, under its absolute path as the builder
+// names sections it loads itself (script messages show that name).
+int add_section(CScriptBuilder& builder, const std::string& path, const std::string& text)
+{
+    const std::string section = std::filesystem::absolute(path).lexically_normal().string();
+    return builder.AddSectionFromMemory(section.c_str(), text.data(), static_cast<unsigned int>(text.size()));
+}
+
+// Included files are read like the mod itself, relative to the including file as the
+// builder does by default, so an include cannot block the build either.
+int include_mod_file(const char* include, const char* from, CScriptBuilder* builder, void*)
+{
+    std::string path = include;
+    const std::string including = from;
+    const size_t slash = including.find_last_of("/\\");
+    if (path.find_first_of("/\\") != 0 && path.find(':') == std::string::npos && slash != std::string::npos)
+        path = including.substr(0, slash + 1) + path;
+    const regular_file source = read_regular_file(path, MAX_MOD_FILE_BYTES);
+    if (source.status != regular_file_status::read) {
+        console_line("Can't include '" + path + "': " + regular_file_problem(source, MAX_MOD_FILE_BYTES));
+        return -1;
+    }
+    return add_section(*builder, path, source.text);
+}
+
+// The mod's file, or the default mod's when the mod's is missing or cannot serve: only a
+// regular file of sane size is read, so a FIFO or a device in its place cannot block.
+int add_mod_file(CScriptBuilder& builder, const std::string& path)
+{
+    regular_file source = read_regular_file(path, MAX_MOD_FILE_BYTES);
+    std::string used = path;
+    if (source.status != regular_file_status::read) {
+        if (source.status != regular_file_status::missing)
+            console_line("Ignoring '" + path + "': " + regular_file_problem(source, MAX_MOD_FILE_BYTES));
+        source = read_regular_file(DEFAULT_MOD_PATH, MAX_MOD_FILE_BYTES);
+        used = DEFAULT_MOD_PATH;
+    }
+    if (source.status != regular_file_status::read) {
+        // Nothing added: the empty module still builds, and every call reports its function missing.
+        console_line("Mod not found and default mod not found");
+        return 0;
+    }
+    return add_section(builder, used, source.text);
 }
 
 } // namespace
@@ -108,14 +153,8 @@ bool scripting_instance::load_script(const char* path)
         return false;
     }
 
-    if (file_exists(path)) {
-        result = builder.AddSectionFromFile(path);
-    } else if (file_exists(DEFAULT_MOD_PATH)) {
-        result = builder.AddSectionFromFile(DEFAULT_MOD_PATH);
-    } else {
-        // Nothing added: the empty module still builds, and every call reports its function missing.
-        console_line("Mod not found and default mod not found");
-    }
+    builder.SetIncludeCallback(include_mod_file, nullptr);
+    result = add_mod_file(builder, path);
     if (result < 0) {
         console_line(CORRECT_ERRORS);
         return false;
@@ -244,6 +283,11 @@ void print(const std::string& text)
 
 bool file_exists(const std::string& path)
 {
-    std::ifstream stream(path);
-    return stream.good();
+    return is_regular_file_within(path, MAX_MOD_FILE_BYTES);
+}
+
+bool is_plain_mod_name(const std::string& name)
+{
+    return !name.empty() && name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos &&
+           name.find("..") == std::string::npos;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -88,5 +89,12 @@ private:
 void MessageCallback(const AngelScript::asSMessageInfo* message, void* parameter);
 // The script-visible print: the text as it is, no line end added.
 void print(const std::string& text);
-// True when the file can be opened for reading.
+// Mods are at most a few thousand lines; anything larger is no mod (and a huge or endless
+// file cannot stall start-up).
+inline constexpr size_t MAX_MOD_FILE_BYTES = 4 * 1024 * 1024;
+// True when the path is a regular file of at most MAX_MOD_FILE_BYTES. A FIFO, a device or
+// a directory counts as missing; nothing is opened, so nothing can block.
 bool file_exists(const std::string& path);
+// A mod name is one folder below data/mods/: anything that could name a path elsewhere
+// (a separator, a parent reference, a NUL cutting the path short) is no mod.
+bool is_plain_mod_name(const std::string& name);
