@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -145,4 +147,35 @@ TEST(server_bans, ListRoundTripsThroughTheFile)
     EXPECT_EQ(load_bans("bans.txt"), hosts);
     EXPECT_FALSE(std::ifstream("bans.txt.tmp").good()); // renamed into place
     EXPECT_FALSE(save_bans("no/such/dir/bans.txt", hosts));
+}
+
+TEST(server_bans, LongListKeepsFirstOccurrencesInOrder)
+{
+    scoped_work_dir work_dir;
+    std::vector<uint32_t> written;
+    {
+        std::ofstream file("bans.txt");
+        for (uint32_t i = 1; i <= 5000; ++i) {
+            const std::string address = "10.1." + std::to_string(i / 256) + "." + std::to_string(i % 256);
+            file << address << "\n";
+            if (i % 3 == 0) file << "10.1.0.1\n"; // repeats of the first line are dropped
+        }
+    }
+    const std::vector<uint32_t> hosts = load_bans("bans.txt");
+    ASSERT_EQ(hosts.size(), 5000u);
+    EXPECT_EQ(dotted_address(hosts.front()), "10.1.0.1");
+    EXPECT_EQ(dotted_address(hosts.back()), "10.1.19.136");
+    ASSERT_TRUE(save_bans("bans.txt", hosts));
+    EXPECT_EQ(load_bans("bans.txt"), hosts);
+}
+
+// Anything but a regular file under the list's name is no list: start-up must not block on
+// a FIFO, and the operator hears why nobody is banned.
+TEST(server_bans, FileThatIsNoRegularFileIsReportedAsEmpty)
+{
+    scoped_work_dir work_dir;
+    ASSERT_EQ(::mkfifo("bans.txt", 0644), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(load_bans("bans.txt").empty());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't read 'bans.txt' (not a regular file), no address is banned\n");
 }

@@ -8,11 +8,13 @@
 inline constexpr const char* SERVER_BANS_FILE = "bans.txt";
 
 // Addresses are held as ENet holds them (network byte order). Lines that are not an IPv4
-// address are skipped; a missing file is an empty list.
+// address are skipped, and so are repeats; a missing file is an empty list, and so is one
+// that cannot be read (a line names why). Linear in the file's length.
 std::vector<uint32_t> load_bans(const std::string& path);
 
-// Writes the whole list to a temporary file beside `path` and renames it over `path`, so
-// a crash mid-write never leaves a half-written list. False when the file cannot be written.
+// Writes the whole list to a temporary file beside `path`, syncs it to disk, renames it
+// over `path` and syncs the directory, so neither a crash nor a power loss mid-write loses
+// the list. False when any of that fails.
 bool save_bans(const std::string& path, const std::vector<uint32_t>& hosts);
 
 bool is_banned(const std::vector<uint32_t>& hosts, uint32_t host);
