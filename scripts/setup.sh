@@ -24,15 +24,18 @@ fi
 ODE_VERSION=0.16.2
 ODE_CACHE="${QUELLITH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quellith}/ode-${ODE_VERSION}"
 if [ ! -f "$ODE_CACHE/lib/libode.a" ]; then
-  if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
-    echo "setup: adding Debian source entries"
-    $SUDO tee /etc/apt/sources.list.d/quellith-deb-src.sources >/dev/null <<'SRC'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SRC
+  if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -rqs '^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    # The source entries mirror the machine's own deb entries, whatever mirror it uses.
+    echo "setup: adding Debian source entries derived from the configured apt sources"
+    codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
+    entries="$("$(dirname "$0")/deb_src_entries.sh" --sources /etc/apt "$codename")"
+    if [ -n "$entries" ]; then
+      printf '%s\n' "$entries" | $SUDO tee /etc/apt/sources.list.d/quellith-deb-src.sources >/dev/null
+    fi
+    entries="$("$(dirname "$0")/deb_src_entries.sh" --list /etc/apt "$codename")"
+    if [ -n "$entries" ]; then
+      printf '%s\n' "$entries" | $SUDO tee /etc/apt/sources.list.d/quellith-deb-src.list >/dev/null
+    fi
     $SUDO apt-get update -qq
   fi
   work="$(mktemp -d)"
