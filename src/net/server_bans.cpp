@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 #include <unordered_set>
 
 #include "common/console.h"
@@ -17,9 +18,21 @@ namespace {
 // Millions of lines; a larger file is no ban list this server wrote.
 constexpr size_t MAX_BANS_FILE_BYTES = 64 * 1024 * 1024;
 
-void trim_line_end(std::string& line)
+// The shortest line that holds an address, "1.2.3.4" and its line end.
+constexpr size_t MIN_LINE_BYTES = 8;
+
+void trim_line_end(std::string_view& line)
 {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+}
+
+// A dotted IPv4 address and nothing else; longer lines are no address.
+bool parse_address(std::string_view line, in_addr& parsed)
+{
+    char text[INET_ADDRSTRLEN] = {};
+    if (line.size() >= sizeof(text)) return false;
+    line.copy(text, line.size());
+    return inet_pton(AF_INET, text, &parsed) == 1;
 }
 
 bool write_all(int fd, const std::string& text)
@@ -70,16 +83,16 @@ std::vector<uint32_t> load_bans(const std::string& path)
     }
     // Duplicates are dropped through a set, so loading stays linear in the list's length.
     std::unordered_set<uint32_t> seen;
+    seen.reserve(file.text.size() / MIN_LINE_BYTES);
     size_t start = 0;
     while (start < file.text.size()) {
         size_t end = file.text.find('\n', start);
         if (end == std::string::npos) end = file.text.size();
-        std::string line = file.text.substr(start, end - start);
+        std::string_view line(file.text.data() + start, end - start);
         start = end + 1;
         trim_line_end(line);
         in_addr parsed{};
-        if (inet_pton(AF_INET, line.c_str(), &parsed) == 1 && seen.insert(parsed.s_addr).second)
-            hosts.push_back(parsed.s_addr);
+        if (parse_address(line, parsed) && seen.insert(parsed.s_addr).second) hosts.push_back(parsed.s_addr);
     }
     return hosts;
 }
