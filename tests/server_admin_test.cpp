@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -178,4 +179,20 @@ TEST(server_bans, FileThatIsNoRegularFileIsReportedAsEmpty)
     testing::internal::CaptureStdout();
     EXPECT_TRUE(load_bans("bans.txt").empty());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't read 'bans.txt' (not a regular file), no address is banned\n");
+}
+
+// A stored list the server could not read was never loaded; a ban must not replace it.
+TEST(server_bans, StoredFileThatCannotBeReadIsNeverReplaced)
+{
+    scoped_work_dir work_dir;
+    const std::vector<uint32_t> hosts = {0x0100000a};
+    ASSERT_EQ(::mkfifo("bans.txt", 0644), 0);
+    EXPECT_FALSE(save_bans("bans.txt", hosts));
+    EXPECT_EQ(std::filesystem::status("bans.txt").type(), std::filesystem::file_type::fifo);
+    std::filesystem::remove("bans.txt");
+
+    std::ofstream("bans.txt") << "10.0.0.2\n";
+    std::filesystem::resize_file("bans.txt", 65 * 1024 * 1024); // over the size a list may have
+    EXPECT_FALSE(save_bans("bans.txt", hosts));
+    EXPECT_EQ(std::filesystem::file_size("bans.txt"), 65u * 1024 * 1024);
 }

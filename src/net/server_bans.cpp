@@ -99,6 +99,10 @@ std::vector<uint32_t> load_bans(const std::string& path)
 
 bool save_bans(const std::string& path, const std::vector<uint32_t>& hosts)
 {
+    // A stored list that cannot be read (no permission, not a regular file) was never
+    // loaded: replacing it would silently drop every ban in it.
+    const regular_file stored = read_regular_file(path, MAX_BANS_FILE_BYTES);
+    if (stored.status != regular_file_status::read && stored.status != regular_file_status::missing) return false;
     std::string text;
     text.reserve(hosts.size() * 16);
     for (uint32_t host : hosts) text += dotted_address(host) + '\n';

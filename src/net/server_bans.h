@@ -14,7 +14,8 @@ std::vector<uint32_t> load_bans(const std::string& path);
 
 // Writes the whole list to a temporary file beside `path`, syncs it to disk, renames it
 // over `path` and syncs the directory, so neither a crash nor a power loss mid-write loses
-// the list. False when any of that fails.
+// the list. False when any of that fails, and when a file is there that cannot be read (it
+// was never loaded, so it is left as it is rather than replaced).
 bool save_bans(const std::string& path, const std::vector<uint32_t>& hosts);
 
 bool is_banned(const std::vector<uint32_t>& hosts, uint32_t host);
