@@ -158,8 +158,21 @@ network_packet& network_packet::operator<<(const wchar_t* text)
 
 network_packet& network_packet::operator<<(const std::wstring& text)
 {
-    *this << utf16_length(text.data(), text.size());
-    for (wchar_t character : text) for_each_utf16_unit(character, [&](uint32_t unit) { *this << unit; });
+    const uint32_t units = utf16_length(text.data(), text.size());
+    *this << units;
+    // Every unit goes out as a big-endian uint32 with the upper half zero. The buffer grows
+    // once for the whole string and the units are written in place: a chat line relayed to
+    // every peer is on the server's hot path.
+    size_t at = data.size();
+    data.resize(at + 4 * static_cast<size_t>(units));
+    for (wchar_t character : text)
+        for_each_utf16_unit(character, [&](uint32_t unit) {
+            data[at] = 0;
+            data[at + 1] = 0;
+            data[at + 2] = static_cast<uint8_t>(unit >> 8);
+            data[at + 3] = static_cast<uint8_t>(unit);
+            at += 4;
+        });
     return *this;
 }
 
@@ -213,14 +226,15 @@ uint32_t network_packet::read_wide_count()
 
 network_packet& network_packet::operator>>(std::wstring& text)
 {
-    uint32_t count = read_wide_count();
+    const uint32_t count = read_wide_count();
     text.clear();
-    text.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t unit = 0;
-        *this >> unit;
-        text.push_back(static_cast<wchar_t>(unit & 0xFFFF));
-    }
+    if (count == 0) return *this;
+    // read_wide_count checked that all the units are there: read them straight from the
+    // buffer, keeping the low 16 bits of each.
+    text.resize(count);
+    const uint8_t* unit = data.data() + read_position;
+    for (uint32_t i = 0; i < count; ++i, unit += 4) text[i] = static_cast<wchar_t>(unit[2] << 8 | unit[3]);
+    read_position += 4 * count;
     return *this;
 }
 
