@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Narrow to wide, byte by byte: each byte becomes the wide character of the same value
 // (the bytes read as ISO 8859-1), so the result has as many characters as the input bytes.
@@ -13,3 +14,9 @@ std::string std_wide_to_narrow(const std::wstring& wide);
 
 // Clock text: "1:15" for (75, true), "15" for (75, false), "1:2:05" for (3725, true).
 std::string seconds_to_string(int32_t seconds, bool long_form);
+
+// Client-supplied text made safe for one console line: control characters (C0, DEL and
+// the C1 range), the backslash itself and bytes that are not well-formed UTF-8 are written
+// as \xNN, so a name or a line can neither start a new line nor pass for the server's own
+// output, and the log stays valid UTF-8. Well-formed UTF-8 otherwise stays as it is.
+std::string console_escaped(std::string_view text);

@@ -4,6 +4,7 @@
 #include "app/game_instance.h"
 #include "common/console.h"
 #include "common/constants.h"
+#include "common/text.h"
 #include "engine/engine_instance.h"
 #include "engine/game_action.h"
 #include "engine/team.h"
@@ -61,13 +62,13 @@ void credit_assists(engine_instance& engine, const std::array<int32_t, 3>& histo
     if (history[1] <= 0) return;
     client* first = engine.get_client_by_id(history[1]);
     if (!first || first->id == scorer.id || !plays_for(first, scoring_team_id)) return;
-    console_line("Assisted by " + first->name);
+    console_line("Assisted by " + console_escaped(first->name));
     credit.assist_1 = history[1];
 
     if (history[2] <= 0) return;
     client* second = engine.get_client_by_id(history[2]);
     if (!second || second->id == scorer.id || second->id == first->id || !plays_for(second, scoring_team_id)) return;
-    console_line("And " + second->name);
+    console_line("And " + console_escaped(second->name));
     credit.assist_2 = history[2];
 }
 
@@ -93,7 +94,7 @@ goal_credit credit_known_scorer(engine_instance& engine, active_object& object, 
             credit.scorer = 0; // the console still names who put it in
         }
     }
-    console_line("Goal scored by " + scorer->name);
+    console_line("Goal scored by " + console_escaped(scorer->name));
 
     if (scorer->_team->id != net_team_id) credit_assists(engine, history, *scorer, credit);
     return credit;

@@ -41,7 +41,7 @@ void client::enter_gameplay()
 
     _player = skater;
     if (is_local) game->engine->local_player = skater;
-    console_line(name + " has entered gameplay");
+    console_line(console_escaped(name) + " has entered gameplay");
 }
 
 void client::leave_gameplay()
