@@ -61,6 +61,19 @@ public:
         return false;
     }
 
+    // Services the connection until the server ends it, for at most `bound`; true when it did.
+    bool disconnected_within(std::chrono::milliseconds bound)
+    {
+        const auto until = std::chrono::steady_clock::now() + bound;
+        while (host && std::chrono::steady_clock::now() < until) {
+            ENetEvent event;
+            const int result = enet_host_service(host, &event, 5);
+            if (result > 0 && event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+            if (result > 0 && event.type == ENET_EVENT_TYPE_DISCONNECT) return true;
+        }
+        return false;
+    }
+
 private:
     ENetHost* host = nullptr;
 };
@@ -68,7 +81,8 @@ private:
 } // namespace
 
 // An operator's Ctrl-C or a service manager's SIGTERM stops a running server cleanly:
-// exit status 0, every de-initialisation line, well within a second, with a player connected.
+// exit status 0, every de-initialisation line, well within a second, with a player connected
+// who sees the disconnection within that second.
 TEST(Shutdown, SignalStopsRunningServerCleanly)
 {
     for (int signal_number : {SIGTERM, SIGINT}) {
@@ -86,6 +100,8 @@ TEST(Shutdown, SignalStopsRunningServerCleanly)
 
         auto signalled = std::chrono::steady_clock::now();
         server.send_signal(signal_number);
+        // The player is told at once, not left to notice through its connection's timeout.
+        EXPECT_TRUE(player.disconnected_within(1s));
         std::optional<int> status = server.wait_exit(5s);
         auto took = std::chrono::steady_clock::now() - signalled;
 

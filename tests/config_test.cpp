@@ -352,3 +352,42 @@ TEST(Config, StartUpWarnsWhileThePasswordIsTheBuiltInOne)
         }
     }
 }
+
+// The optional keys that bound what one client may cost: defaults when absent (a fresh
+// file never has them), the value when in range, the default and a line when not.
+TEST(Config, ClientLimitKeys)
+{
+    struct limit_case {
+        const char* file;
+        int32_t server_limits::*field;
+        int32_t expected;
+        const char* line; // printed when the value is refused
+    };
+    const server_limits defaults;
+    const limit_case cases[] = {
+        {"[server]\n", &server_limits::max_chat_bytes, defaults.max_chat_bytes, nullptr},
+        {"[server]\nmax_chat_bytes=100\n", &server_limits::max_chat_bytes, 100, nullptr},
+        {"[server]\nmax_chat_bytes=0\n", &server_limits::max_chat_bytes, 256,
+         "Invalid max_chat_bytes 0 in 'config.ini', using 256\n"},
+        {"[server]\nmax_name_bytes=16\n", &server_limits::max_name_bytes, 16, nullptr},
+        {"[server]\nmax_name_bytes=5000\n", &server_limits::max_name_bytes, 32,
+         "Invalid max_name_bytes 5000 in 'config.ini', using 32\n"},
+        {"[server]\nchat_burst=10\n", &server_limits::chat_burst, 10, nullptr},
+        {"[server]\nchat_lines_per_minute=0\n", &server_limits::chat_lines_per_minute, 0, nullptr},
+        {"[server]\nchat_lines_per_minute=-1\n", &server_limits::chat_lines_per_minute, 60,
+         "Invalid chat_lines_per_minute -1 in 'config.ini', using 60\n"},
+        {"[server]\nmax_connections_per_address=32\n", &server_limits::max_connections_per_address, 32, nullptr},
+        {"[server]\nmax_connections_per_address=33\n", &server_limits::max_connections_per_address, 4,
+         "Invalid max_connections_per_address 33 in 'config.ini', using 4\n"},
+    };
+    for (const limit_case& c : cases) {
+        SCOPED_TRACE(c.file);
+        scoped_work_dir dir;
+        std::ofstream(dir.path() / "config.ini") << c.file;
+        config_game g;
+        const std::string out = g.load();
+        EXPECT_EQ(g.instance.limits.*c.field, c.expected);
+        if (c.line) EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        else EXPECT_EQ(out.find("Invalid"), std::string::npos) << out;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,12 @@ protected:
         return heard;
     }
 
+    static std::wstring last_notice(const test_client& listener)
+    {
+        const std::vector<chat_to_client_message> heard = listener.all<chat_to_client_message>();
+        return heard.empty() ? L"" : heard.back().text;
+    }
+
     static std::string file_text(const char* path)
     {
         std::ifstream file(path);
@@ -63,26 +70,30 @@ protected:
 
 } // namespace
 
-TEST_F(server_admin, PasswordGuessingIsLockedOutForAMinute)
+TEST_F(server_admin, PasswordGuessingLocksTheAddressForAMinuteAcrossReconnects)
 {
-    client* record = engine().get_client_by_id(guest->id());
     for (int i = 0; i < ADMIN_MAXIMUM_FAILED_ATTEMPTS; ++i)
         EXPECT_EQ(say(*guest, L"/admin guess" + std::to_wstring(i), *boss), notices{L"guest - Invalid Password"});
 
     // Locked: even the right password gets the same answer and no right.
     EXPECT_EQ(say(*guest, L"/admin 80417", *boss), notices{L"guest - Invalid Password"});
-    EXPECT_FALSE(record->admin);
+    EXPECT_FALSE(engine().get_client_by_id(guest->id())->admin);
+
+    // A new connection from the same address is still locked out.
+    guest->disconnect();
+    guest = joined("guest");
     server->clock.advance(ADMIN_LOCKOUT_MS - 1);
     EXPECT_EQ(say(*guest, L"/admin 80417", *boss), notices{L"guest - Invalid Password"});
-    EXPECT_FALSE(record->admin);
+    EXPECT_FALSE(engine().get_client_by_id(guest->id())->admin);
 
-    // Another client record is not affected by the guest's lockout.
-    auto other = joined("other");
-    EXPECT_EQ(say(*other, L"/admin 80417", *boss), notices{L"other Admin"});
+    // Another address is not affected by the lockout.
+    auto elsewhere = std::make_unique<test_client>(*server, 0, "127.0.0.2");
+    elsewhere->identify("elsewhere");
+    EXPECT_EQ(say(*elsewhere, L"/admin 80417", *boss), notices{L"elsewhere Admin"});
 
     server->clock.advance(1);
     EXPECT_EQ(say(*guest, L"/admin 80417", *boss), notices{L"guest Admin"});
-    EXPECT_TRUE(record->admin);
+    EXPECT_TRUE(engine().get_client_by_id(guest->id())->admin);
 }
 
 TEST_F(server_admin, FewerWrongPasswordsThanTheLimitDoNotLock)
@@ -96,6 +107,7 @@ TEST_F(server_admin, KickEndsTheClientsConnection)
     const int32_t guest_id = guest->id();
     EXPECT_EQ(say(*boss, L"/kick " + std::to_wstring(guest_id), *boss), notices{L"boss - Kicked guest"});
     EXPECT_TRUE(guest->pump_until([&] { return guest->disconnected(); }));
+    EXPECT_EQ(last_notice(*guest), L"boss - Kicked guest"); // heard before the connection ended
     boss->pump(20);
     EXPECT_EQ(engine().get_client_by_id(guest_id), nullptr);
     EXPECT_EQ(engine().clients.size(), 1u);
@@ -110,6 +122,7 @@ TEST_F(server_admin, BanRefusesTheAddressAndOutlivesARestart)
 {
     EXPECT_EQ(say(*boss, L"/ban " + std::to_wstring(guest->id()), *boss), notices{L"boss - Banned guest"});
     EXPECT_TRUE(guest->pump_until([&] { return guest->disconnected(); }));
+    EXPECT_EQ(last_notice(*guest), L"boss - Banned guest");
     EXPECT_EQ(file_text(SERVER_BANS_FILE), "127.0.0.1\n");
 
     // Loopback is one address: a new connection from it is refused before identification.
@@ -195,4 +208,33 @@ TEST(server_bans, StoredFileThatCannotBeReadIsNeverReplaced)
     std::filesystem::resize_file("bans.txt", 65 * 1024 * 1024); // over the size a list may have
     EXPECT_FALSE(save_bans("bans.txt", hosts));
     EXPECT_EQ(std::filesystem::file_size("bans.txt"), 65u * 1024 * 1024);
+}
+
+// The per-address table on its own, on hand-given times.
+TEST(admin_lockout, CountsForgetsAndStaysBounded)
+{
+    admin_lockout lockout;
+    const uint32_t host = 0x0100007F;
+    for (int i = 0; i < ADMIN_MAXIMUM_FAILED_ATTEMPTS - 1; ++i) lockout.record_failure(host, 1000);
+    EXPECT_FALSE(lockout.refused(host, 1000));
+    // A count left alone for a lockout time is forgotten: the next wrong password is the first.
+    lockout.record_failure(host, 1000 + ADMIN_LOCKOUT_MS);
+    EXPECT_FALSE(lockout.refused(host, 1000 + ADMIN_LOCKOUT_MS));
+    // A right password clears the count.
+    lockout.record_success(host);
+    EXPECT_EQ(lockout.size(), 0u);
+
+    // Locked across the clock's wrap, free exactly a lockout time after the fifth failure.
+    const int32_t near_wrap = INT32_MAX - 10;
+    for (int i = 0; i < ADMIN_MAXIMUM_FAILED_ATTEMPTS; ++i) lockout.record_failure(host, near_wrap);
+    const int32_t free_at = static_cast<int32_t>(static_cast<uint32_t>(near_wrap) + ADMIN_LOCKOUT_MS);
+    EXPECT_TRUE(lockout.refused(host, free_at - 1));
+    EXPECT_FALSE(lockout.refused(host, free_at));
+
+    // A flood of addresses: the table never passes its bound, and a locked address keeps
+    // its lock while unlocked entries can make room.
+    for (int i = 0; i < ADMIN_MAXIMUM_FAILED_ATTEMPTS; ++i) lockout.record_failure(host, 0);
+    for (uint32_t other = 1; other <= 3 * ADMIN_LOCKOUT_TABLE_SIZE; ++other) lockout.record_failure(other << 8, 10);
+    EXPECT_EQ(lockout.size(), ADMIN_LOCKOUT_TABLE_SIZE);
+    EXPECT_TRUE(lockout.refused(host, 20));
 }

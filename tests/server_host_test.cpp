@@ -75,6 +75,18 @@ TEST_F(server_host, ConnectLineNamesTheAddressAndAsksForIdentification)
     EXPECT_EQ(remote->event_types(), bytes{NETWORK_MESSAGE_TYPE_REQUEST_IDENTIFICATION});
 }
 
+// The world state goes out in the service that made it: the client receives it while the
+// server does nothing more, instead of at the server's next service after its wait.
+TEST_F(server_host, WorldStateLeavesWithoutAnotherService)
+{
+    auto remote = joined("prompt");
+    remote->clear();
+    server.clock.advance(1000);
+    server.tick();
+    for (int i = 0; i < 500 && remote->count<translation_pack_update_message>() == 0; ++i) remote->listen(1);
+    EXPECT_EQ(remote->count<translation_pack_update_message>(), 1u);
+}
+
 TEST_F(server_host, HandshakeByBuild)
 {
     struct build_case {
@@ -283,4 +295,26 @@ TEST_F(server_host, GarbageFromAPlayingClientLeavesTheServerWorking)
     EXPECT_TRUE(honest->pump_until(relayed));
     testing::internal::GetCapturedStdout();
     EXPECT_LE(engine.clients.size(), 2u);
+}
+
+// A name that carries a line break cannot forge a console line: each line that names the
+// client is one line with the break escaped, while the wire carries the name unchanged.
+TEST_F(server_host, ControlCharactersInANameStayOnOneConsoleLine)
+{
+    const std::string name = "x\nPlayer X is admin\r";
+    testing::internal::CaptureStdout();
+    auto remote = joined(name);
+    remote->disconnect();
+    server.tick();
+    const std::string output = testing::internal::GetCapturedStdout();
+
+    const std::string escaped = "x\\x0APlayer X is admin\\x0D";
+    EXPECT_NE(output.find("\nThe new client's name is " + escaped + " and has been given id 1\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("\n" + escaped + " disconnected.\n"), std::string::npos) << output;
+    EXPECT_EQ(output.find("\nPlayer X"), std::string::npos) << output;
+    EXPECT_EQ(output.find('\r'), std::string::npos) << output;
+
+    const std::vector<client_connected_message> announced = remote->all<client_connected_message>();
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0].name, name);
 }

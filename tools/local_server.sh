@@ -26,7 +26,8 @@ start_local_server() {
   port="$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
   mkdir -p "$work/data"
   cp -r "$root/data/mods" "$work/data/mods"
-  printf '[server]\nport=%s\n' "$port" > "$work/config.ini"
+  # Every client of these tools comes from 127.0.0.1: let that one address hold all the slots.
+  printf '[server]\nport=%s\nmax_connections_per_address=32\n' "$port" > "$work/config.ini"
 
   cd "$work"
   /usr/bin/time -v -o "$work/server.time" "$build/quellith-server" > "$work/server.log" 2>&1 &

@@ -61,6 +61,40 @@ std::string checked_mod(const std::string& value)
     return DEFAULT_MOD;
 }
 
+// Optional keys of [server] that bound what one client may cost (net/server_limits.h).
+// They are read when present and never written into a fresh file. A value outside its
+// range falls back to the default, with a line that says so.
+struct limit_key {
+    const char* key;
+    int32_t server_limits::*field;
+    long minimum;
+    long maximum;
+};
+
+constexpr limit_key LIMIT_KEYS[] = {
+    {"max_chat_bytes", &server_limits::max_chat_bytes, 1, 65536},
+    {"max_name_bytes", &server_limits::max_name_bytes, 1, 1024},
+    {"chat_burst", &server_limits::chat_burst, 1, 1000},
+    {"chat_lines_per_minute", &server_limits::chat_lines_per_minute, 0, 60000},
+    {"max_connections_per_address", &server_limits::max_connections_per_address, 1, 32},
+};
+
+server_limits read_limits(const INIReader& reader)
+{
+    server_limits limits;
+    for (const limit_key& row : LIMIT_KEYS) {
+        const long fallback = limits.*row.field;
+        const long value = reader.GetInteger("server", row.key, fallback);
+        if (value >= row.minimum && value <= row.maximum) {
+            limits.*row.field = static_cast<int32_t>(value);
+            continue;
+        }
+        console_line(std::string("Invalid ") + row.key + " " + std::to_string(value) + " in 'config.ini', using " +
+                     std::to_string(fallback));
+    }
+    return limits;
+}
+
 } // namespace
 
 void game_instance::read_configuration(const INIReader& reader)
@@ -95,6 +129,7 @@ void game_instance::read_configuration(const INIReader& reader)
         tick_rate = checked_tick_rate(reader.GetInteger("server", "tick_rate", DEFAULT_TICK_RATE));
         password = reader.GetString("server", "password", DEFAULT_ADMIN_PASSWORD);
         mod_name = checked_mod(reader.GetString("server", "mod", DEFAULT_MOD));
+        limits = read_limits(reader);
     } else if (network_type == 1) {
         server_ip = reader.GetString("client", "server_ip", "localhost");
         port = read_int(reader, "client", "server_port", 27586);

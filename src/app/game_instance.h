@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "net/server_limits.h"
+
 class engine_instance;
 class graphics_instance;
 class physics_instance;
@@ -39,6 +41,7 @@ public:
     int32_t port = 27586;
     int32_t tick_rate = 30;
     std::string mod_name = "default";   // the mod started with the server (optional key)
+    server_limits limits;
     float mouse_sensitivity = 1.0f;
     float fov = 105.0f;
     float map_scale = 0.25f;

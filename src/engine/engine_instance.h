@@ -7,6 +7,8 @@
 #include <enet/enet.h>
 
 #include "net/admin_log.h"
+#include "net/server_admin.h"
+#include "net/server_limits.h"
 
 class game_instance;
 class statistic;
@@ -121,6 +123,8 @@ public:
     int32_t port = 27586;
     // One line per administrator command, in the working directory (src/net/admin_log.h).
     admin_log admin_actions;
+    // Chat caps and rate, name length, connections per address; copied from the configuration.
+    server_limits limits;
 
     // --- Registries (engine_instance.cpp) ---
     statistic* get_statistic_by_id(int32_t id) const;
@@ -245,8 +249,21 @@ public:
     // --- Server host (src/net/server_host.cpp, server_dispatch.cpp) ---
     // IPv4 addresses (as ENet stores them) refused at connect; bans.txt keeps them.
     std::vector<uint32_t> banned_hosts;
+    // Connected peers without a client record yet, with the time they connected: each is
+    // disconnected once SERVER_IDENTIFICATION_DEADLINE_MS have passed.
+    struct unidentified_peer {
+        ENetPeer* peer;
+        int32_t connected_at;
+    };
+    std::vector<unidentified_peer> unidentified_peers;
+    void forget_unidentified_peer(ENetPeer* peer);
+    void disconnect_late_identifiers();
+    // Wrong admin passwords per source address (src/net/server_admin.cpp).
+    admin_lockout admin_attempts;
     bool server_initialize();
     void server_deinitialize();
+    // Tells every peer that the server is going and waits briefly for them to acknowledge.
+    void server_disconnect_all();
     void server_tick();
     void server_handle_connect(ENetPeer* peer);
     void server_handle_receive(ENetPeer* peer, const ENetPacket* received);

@@ -32,6 +32,8 @@ bool engine_instance::run()
         if (shutdown_signal_received()) quit_requested = true;
         if (!quit_requested) wait_until_due();
     }
+    // Players learn of the stop at once instead of after their connection's timeout.
+    if (game->network_type == 0) server_disconnect_all();
     deinitialize();
     return true;
 }

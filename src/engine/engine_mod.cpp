@@ -30,6 +30,7 @@ bool engine_instance::initialize()
         tick_rate = static_cast<uint8_t>(game->tick_rate);
         admin_password = game->password;
         mod_name = game->mod_name;
+        limits = game->limits;
     } else if (game->network_type == 1) {
         add_chat_line(L"Client");
         server_ip = game->server_ip;

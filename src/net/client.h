@@ -6,6 +6,7 @@
 #include <enet/enet.h>
 
 #include "net/network_packet.h"
+#include "net/server_limits.h"
 
 class game_instance;
 class bot;
@@ -36,11 +37,10 @@ public:
     int32_t pending_player_id = 0;
     bool eliminated = false;
     std::vector<float> stats;
-    // Wrong administrator passwords in a row, and the process-clock time until which
-    // further attempts are refused once there were too many.
-    int32_t failed_admin_attempts = 0;
-    int32_t admin_locked_until = 0;
-    bool admin_locked = false;
+    // Kicked or banned: the connection is closing and nothing more is taken from it.
+    bool dismissed = false;
+    // Chat lines and commands over the rate are dropped (src/net/server_chat.cpp).
+    chat_throttle chat_rate;
 
     // Creates the skater on the chosen team and position.
     void enter_gameplay();

@@ -42,21 +42,24 @@ struct command_call {
 void command_admin(command_call& call)
 {
     if (!call.has(1)) return;
-    // After too many wrong passwords the password is not even compared for a while, so
-    // guessing costs a minute per handful of tries; the reply stays the same.
+    // After too many wrong passwords from an address the password is not even compared for
+    // a while, so guessing costs a minute per handful of tries, reconnecting or not; the
+    // reply stays the same. A client without a peer (none in server mode) counts as address 0.
     const int32_t now = process_clock::now();
-    if (admin_attempts_refused(call.sender, now)) {
+    const uint32_t host = call.sender.peer ? call.sender.peer->address.host : 0;
+    admin_lockout& lockout = call.engine.admin_attempts;
+    if (lockout.refused(host, now)) {
         call.note = L"locked out, password not compared";
         call.reply(L" - Invalid Password");
         return;
     }
     if (call.words[1] == wide_std_string(call.engine.admin_password)) {
         call.sender.admin = true;
-        call.sender.failed_admin_attempts = 0;
+        lockout.record_success(host);
         call.reply(L" Admin");
     } else {
-        record_failed_admin_attempt(call.sender, now);
-        if (admin_attempts_refused(call.sender, now)) call.note = L"too many wrong passwords, locked out";
+        lockout.record_failure(host, now);
+        if (lockout.refused(host, now)) call.note = L"too many wrong passwords, locked out";
         call.reply(L" - Invalid Password");
     }
 }
@@ -180,6 +183,15 @@ client* target_client(command_call& call)
     return target;
 }
 
+// The reply that names the client is already queued for it too: the connection ends
+// only once everything queued for that peer has been delivered, so the player learns why.
+// Until then whatever it still sends is ignored (server_dispatch.cpp).
+void dismiss(client& target)
+{
+    target.dismissed = true;
+    enet_peer_disconnect_later(target.peer, 0);
+}
+
 void command_kick(command_call& call)
 {
     if (!call.has(1)) return;
@@ -187,7 +199,7 @@ void command_kick(command_call& call)
     if (!target) return;
     call.reply(L" - Kicked " + wide_std_string(target->name));
     // The departure then runs like any other disconnection, when ENet reports it.
-    enet_peer_disconnect(target->peer, 0);
+    dismiss(*target);
 }
 
 void command_ban(command_call& call)
@@ -202,7 +214,7 @@ void command_ban(command_call& call)
         console_line(std::string("Could not write ") + SERVER_BANS_FILE + "; the ban lasts until the server stops.");
     console_line("Banned " + dotted_address(host));
     call.reply(L" - Banned " + wide_std_string(target->name));
-    enet_peer_disconnect(target->peer, 0);
+    dismiss(*target);
 }
 
 struct command_row {

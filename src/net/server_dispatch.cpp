@@ -3,11 +3,13 @@
 
 #include "app/game_instance.h"
 #include "common/console.h"
+#include "common/text.h"
 #include "engine/engine_instance.h"
 #include "net/client.h"
 #include "net/message_decoder.h"
 #include "net/message_send.h"
 #include "net/server_input.h"
+#include "net/server_limits.h"
 
 namespace {
 
@@ -25,15 +27,16 @@ void identify(engine_instance& engine, ENetPeer* peer, const supply_identificati
     }
 
     client* participant = engine.create_client();
-    participant->name = message.name;
+    participant->name = cut_to_bytes(message.name, static_cast<size_t>(engine.limits.max_name_bytes));
     participant->_team = nullptr;
     participant->_position = nullptr;
     participant->handedness = message.handedness == 1 ? 1 : -1;
     participant->peer = peer;
     engine.network_clients.push_back(participant);
     peer->data = participant;
+    engine.forget_unidentified_peer(peer);
 
-    console_line("The new client's name is " + participant->name + " and has been given id " + std::to_string(participant->id));
+    console_line("The new client's name is " + console_escaped(participant->name) + " and has been given id " + std::to_string(participant->id));
     send_message(peer, server_name_message{engine.server_name});
     send_message(peer, server_motd_message{engine.motd});
     broadcast_message(engine, client_connected_message{participant->id, participant->name});
@@ -48,6 +51,7 @@ void engine_instance::server_handle_receive(ENetPeer* peer, const ENetPacket* re
     network_packet packet = packet_from_enet(received);
     const client_message decoded = decode_client_message(packet);
     client* participant = static_cast<client*>(peer->data);
+    if (participant && participant->dismissed) return;
 
     std::visit(
         [&](const auto& message) {

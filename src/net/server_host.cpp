@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "app/game_instance.h"
+#include "common/clock.h"
 #include "common/console.h"
+#include "common/text.h"
 #include "engine/engine_instance.h"
 #include "net/client.h"
 #include "net/message_send.h"
@@ -23,6 +25,14 @@ uint32_t address_number(const ENetAddress& address)
 std::string peer_address_text(const ENetAddress& address)
 {
     return std::to_string(address_number(address)) + std::to_string(address.port);
+}
+
+size_t connected_peer_count(const ENetHost* host)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < host->peerCount; ++i)
+        if (host->peers[i].state != ENET_PEER_STATE_DISCONNECTED && host->peers[i].state != ENET_PEER_STATE_ZOMBIE) ++count;
+    return count;
 }
 
 bool engine_instance::server_initialize()
@@ -47,6 +57,14 @@ bool engine_instance::server_initialize()
         console_error_line("An error occurred while trying to create an ENet server host.");
         return false;
     }
+    // ENet counts the peers of the connecting address (half-open ones included) before it
+    // gives a connect request a slot, and drops the request unanswered when the address
+    // already holds this many. That is the earliest point a connection can be refused, and
+    // it means half-open connects from one address (never acknowledged, each held until it
+    // times out) fill at most this many of the 32 slots: nobody else is kept out. A larger
+    // peer table would only move the limit, and an intercept hook sees datagrams, not
+    // peers, so it would have to repeat this count.
+    server_host->duplicatePeers = static_cast<size_t>(limits.max_connections_per_address);
     server_host->maximumPacketSize = SERVER_MAXIMUM_PACKET_SIZE;
     server_host->maximumWaitingData = SERVER_MAXIMUM_WAITING_DATA;
     banned_hosts = load_bans(SERVER_BANS_FILE);
@@ -58,6 +76,7 @@ void engine_instance::server_deinitialize()
     console_line("Deinitializing server...");
     if (server_host) enet_host_destroy(server_host);
     server_host = nullptr;
+    unidentified_peers.clear();
 }
 
 void engine_instance::server_tick()
@@ -83,7 +102,33 @@ void engine_instance::server_tick()
             }
         }
     }
+    disconnect_late_identifiers();
     server_send_update();
+    // Whatever this iteration queued (the world state above, replies, events of the pass
+    // and the game actions) leaves now, not at the next service after the loop's wait.
+    if (server_host) enet_host_flush(server_host);
+}
+
+void engine_instance::server_disconnect_all()
+{
+    if (!server_host) return;
+    bool any = false;
+    for (size_t i = 0; i < server_host->peerCount; ++i) {
+        ENetPeer* peer = &server_host->peers[i];
+        if (peer->state == ENET_PEER_STATE_DISCONNECTED || peer->state == ENET_PEER_STATE_ZOMBIE) continue;
+        enet_peer_disconnect(peer, 0);
+        any = true;
+    }
+    if (!any) return;
+    enet_host_flush(server_host);
+    // The disconnections are acknowledged within a round trip; a lost one is sent again
+    // while we wait. A peer that does not answer is not waited for beyond the bound: it
+    // times out on its side as it would have without the notice.
+    ENetEvent event;
+    for (int round = 0; round < SERVER_SHUTDOWN_SERVICE_ROUNDS && connected_peer_count(server_host) > 0; ++round) {
+        if (enet_host_service(server_host, &event, SERVER_SHUTDOWN_SERVICE_MS) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE)
+            enet_packet_destroy(event.packet);
+    }
 }
 
 void engine_instance::server_handle_connect(ENetPeer* peer)
@@ -96,18 +141,38 @@ void engine_instance::server_handle_connect(ENetPeer* peer)
         enet_peer_disconnect(peer, 0);
         return;
     }
+    forget_unidentified_peer(peer);
+    unidentified_peers.push_back({peer, process_clock::now()});
     send_message(peer, request_identification_message{});
+}
+
+void engine_instance::forget_unidentified_peer(ENetPeer* peer)
+{
+    std::erase_if(unidentified_peers, [peer](const unidentified_peer& entry) { return entry.peer == peer; });
+}
+
+void engine_instance::disconnect_late_identifiers()
+{
+    const int32_t now = process_clock::now();
+    std::erase_if(unidentified_peers, [&](const unidentified_peer& entry) {
+        if (entry.peer->state != ENET_PEER_STATE_CONNECTED) return true; // already on its way out
+        if (process_clock::elapsed(now, entry.connected_at) < SERVER_IDENTIFICATION_DEADLINE_MS) return false;
+        console_line(peer_address_text(entry.peer->address) + " did not identify in time; disconnecting.");
+        enet_peer_disconnect(entry.peer, 0);
+        return true;
+    });
 }
 
 void engine_instance::server_handle_disconnect(ENetPeer* peer)
 {
+    forget_unidentified_peer(peer);
     client* participant = static_cast<client*>(peer->data);
     if (!participant) {
         // A peer that never identified has no name; it is named like its connect line.
         console_line(peer_address_text(peer->address) + " disconnected.");
         return;
     }
-    console_line(participant->name + " disconnected.");
+    console_line(console_escaped(participant->name) + " disconnected.");
     if (participant->_player) {
         request_leave_team(participant);
         broadcast_message(*this, client_disconnected_message{participant->id});

@@ -19,6 +19,19 @@ inline constexpr size_t SERVER_PEER_COUNT = 32;
 inline constexpr size_t SERVER_MAXIMUM_PACKET_SIZE = 256 * 1024;
 inline constexpr size_t SERVER_MAXIMUM_WAITING_DATA = 1024 * 1024;
 
+// A peer that has not identified itself this long after connecting is disconnected, so
+// peers that never play cannot hold the player slots (or keep receiving world states).
+inline constexpr int32_t SERVER_IDENTIFICATION_DEADLINE_MS = 10 * 1000;
+
+// At shutdown every peer is told, and the host waits for the acknowledgements at most
+// this many services of this many milliseconds (200 ms in all), so a fleet's rolling
+// restart neither leaves players to time out nor hangs on one that does not answer.
+inline constexpr int SERVER_SHUTDOWN_SERVICE_ROUNDS = 20;
+inline constexpr enet_uint32 SERVER_SHUTDOWN_SERVICE_MS = 10;
+
+// Peers of the host that are connected or on their way in or out.
+size_t connected_peer_count(const ENetHost* host);
+
 // The address as one unsigned number a + 256*b + 65536*c + 16777216*d for a.b.c.d,
 // whatever the byte order of the machine.
 uint32_t address_number(const ENetAddress& address);

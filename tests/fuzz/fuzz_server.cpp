@@ -200,6 +200,9 @@ void fuzz_server::start_input()
     // With nobody left the ids start again, so "/kick 1" and "/ban 1" in an input name
     // the input's own peer instead of one long gone.
     if (engine.clients.empty()) engine.last_client_id = 0;
+    // Wrong passwords are counted per address, across connections: forget them, so an
+    // input's "/admin" is not refused because of the guessing of inputs before it.
+    engine.admin_attempts = admin_lockout{};
 
     if (++inputs_since_reload >= INPUTS_PER_RELOAD) {
         inputs_since_reload = 0;

@@ -4,6 +4,7 @@
 
 #include "net/client.h"
 #include "net/messages.h"
+#include "net/server_host.h"
 
 loopback_server::loopback_server()
 {
@@ -11,6 +12,10 @@ loopback_server::loopback_server()
     e.port = 0; // the system picks a free one
     e.server_name = "Test Server";
     e.motd = "Test Motd";
+    // Every test client comes from 127.0.0.1, and a hand-driven clock that stands still
+    // makes any conversation a burst: tests of those limits set them themselves.
+    e.limits.max_connections_per_address = static_cast<int32_t>(SERVER_PEER_COUNT);
+    e.limits.chat_lines_per_minute = 0;
     EXPECT_TRUE(e.server_initialize());
 }
 
@@ -26,9 +31,9 @@ uint16_t loopback_server::port()
     return engine().server_host ? engine().server_host->address.port : 0;
 }
 
-test_client::test_client(loopback_server& server, uint16_t port) : server(&server)
+test_client::test_client(loopback_server& server, uint16_t port, const char* source) : server(&server)
 {
-    connect(port ? port : server.port());
+    connect(port ? port : server.port(), source);
 }
 
 test_client::test_client(uint16_t port)
@@ -36,9 +41,11 @@ test_client::test_client(uint16_t port)
     connect(port);
 }
 
-void test_client::connect(uint16_t port)
+void test_client::connect(uint16_t port, const char* source)
 {
-    host = enet_host_create(nullptr, 1, 2, 0, 0);
+    ENetAddress bound{};
+    if (source) enet_address_set_host_ip(&bound, source);
+    host = enet_host_create(source ? &bound : nullptr, 1, 2, 0, 0);
     if (!host) return;
     ENetAddress target{};
     enet_address_set_host(&target, "127.0.0.1");
@@ -64,32 +71,42 @@ void test_client::pump(int rounds)
 {
     for (int i = 0; i < rounds && host; ++i) {
         if (server) server->tick();
-        ENetEvent event;
-        int result = enet_host_service(host, &event, 1);
-        while (result > 0) {
-            switch (event.type) {
-            case ENET_EVENT_TYPE_CONNECT:
-                is_connected = true;
-                break;
-            case ENET_EVENT_TYPE_DISCONNECT:
-                is_connected = false;
-                was_disconnected = true;
-                break;
-            case ENET_EVENT_TYPE_RECEIVE: {
-                network_packet packet = packet_from_enet(event.packet);
-                received_sizes.push_back(packet.getDataSize());
-                received_channels.push_back(event.channelID);
-                received.push_back(decode_server_message(packet));
-                if (auto* confirmation = std::get_if<confirm_identification_message>(&received.back()))
-                    confirmed_id = confirmation->client_id;
-                enet_packet_destroy(event.packet);
-                break;
-            }
-            case ENET_EVENT_TYPE_NONE:
-                break;
-            }
-            result = enet_host_service(host, &event, 0);
+        service_once();
+    }
+}
+
+void test_client::listen(int rounds)
+{
+    for (int i = 0; i < rounds && host; ++i) service_once();
+}
+
+void test_client::service_once()
+{
+    ENetEvent event;
+    int result = enet_host_service(host, &event, 1);
+    while (result > 0) {
+        switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            is_connected = true;
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            is_connected = false;
+            was_disconnected = true;
+            break;
+        case ENET_EVENT_TYPE_RECEIVE: {
+            network_packet packet = packet_from_enet(event.packet);
+            received_sizes.push_back(packet.getDataSize());
+            received_channels.push_back(event.channelID);
+            received.push_back(decode_server_message(packet));
+            if (auto* confirmation = std::get_if<confirm_identification_message>(&received.back()))
+                confirmed_id = confirmation->client_id;
+            enet_packet_destroy(event.packet);
+            break;
         }
+        case ENET_EVENT_TYPE_NONE:
+            break;
+        }
+        result = enet_host_service(host, &event, 0);
     }
 }
 

@@ -37,7 +37,9 @@ public:
 // which the server is serviced too.
 class test_client {
 public:
-    test_client(loopback_server& server, uint16_t port = 0);
+    // `source`, when given, is the loopback address the client sends from (127.0.0.2 and
+    // so on), so a test can have clients at different addresses.
+    test_client(loopback_server& server, uint16_t port = 0, const char* source = nullptr);
     // A client of a server in another process, on this machine's port.
     explicit test_client(uint16_t port);
     ~test_client();
@@ -54,6 +56,9 @@ public:
 
     // Services both ends `rounds` times (about a millisecond each), keeping what arrives.
     void pump(int rounds = 60);
+    // Services only this end: what arrives was sent by the server without any further
+    // service of its own.
+    void listen(int rounds = 60);
     // Services until `done` holds or the bound runs out; returns `done`'s last answer.
     template <class F>
     bool pump_until(F done, int rounds = 1000)
@@ -95,7 +100,8 @@ public:
     ENetPeer* peer = nullptr;
 
 private:
-    void connect(uint16_t port);
+    void connect(uint16_t port, const char* source = nullptr);
+    void service_once();
 
     loopback_server* server = nullptr;
     bool is_connected = false;
