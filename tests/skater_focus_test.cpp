@@ -80,3 +80,31 @@ TEST_F(skater_focus, FocusMessageOncePerNewPuckAndNoneWithoutAPeer)
     EXPECT_TRUE(received_types().empty());
     owner->peer = nullptr;
 }
+
+TEST_F(skater_focus, PuckReplacedAtTheFreedAddressIsTakenWithItsMessage)
+{
+    client* owner = engine.create_client();
+    owner->peer = server_peer;
+    player* skater = engine.create_player();
+    skater->_client = owner;
+    skater->initialize(0, 100, 0, 0);
+    active_object* first = listed_puck(0);
+    touch(*skater, *first);
+    ASSERT_TRUE(next_received());
+
+    first->unload();
+    active_object* replacement = listed_puck(0);
+    // The allocator often hands the freed puck's memory to the next one; make that so
+    // whatever this build's allocator did, so the skater's pointer names the new puck.
+    skater->last_active_object = replacement;
+    touch(*skater, *replacement);
+    std::optional<received_message> message = next_received();
+    ASSERT_TRUE(message);
+    EXPECT_EQ(unpadded(*message), build_message(focus_active_object_message{replacement->id}).data);
+    EXPECT_EQ(skater->last_active_object, replacement);
+    EXPECT_EQ(skater->last_active_object_id, replacement->id);
+    // Touching it again is no news.
+    touch(*skater, *replacement);
+    EXPECT_TRUE(received_types().empty());
+    owner->peer = nullptr;
+}

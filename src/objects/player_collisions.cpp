@@ -107,7 +107,9 @@ static void take_possession(player& skater, const physics_collision& contact)
             break;
         }
     }
-    if (!touched || touched == skater.last_active_object) return;
+    // Only the id tells pucks apart: a puck made after another was freed may well sit at
+    // the freed puck's address, and the pointer held here may be that stale address.
+    if (!touched) return;
     client* owner = skater._client;
     if (skater.game->network_type == 0 && owner && owner->peer)
         send_message(owner->peer, focus_active_object_message{touched->id});
