@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "physics/body_state.h"
 #include "physics/physics_islands.h"
@@ -51,7 +53,38 @@ TEST_F(skater_rink, JointsJoinIslands)
     EXPECT_DOUBLE_EQ(physics.islands.row_cubes, 216);
 }
 
-TEST_F(skater_rink, ScrumTakesTheIterativeStepperAndStaysFinite)
+namespace {
+
+// How far apart the two bodies of the worst ball joint hold its anchor.
+double worst_ball_gap(const physics_instance& physics)
+{
+    double worst = 0;
+    for (const physics_joint* joint : physics.joints) {
+        if (dJointGetType(joint->joint) != dJointTypeBall) continue;
+        dVector3 first;
+        dVector3 second;
+        dJointGetBallAnchor(joint->joint, first);
+        dJointGetBallAnchor2(joint->joint, second);
+        worst = std::max(worst, std::hypot(first[0] - second[0], first[1] - second[1], first[2] - second[2]));
+    }
+    return worst;
+}
+
+// The blade furthest from its own lower body (about 66 as built).
+double worst_blade_distance(const engine_instance& engine)
+{
+    double worst = 0;
+    for (const player* skater : engine.players) {
+        const dReal* blade = dBodyGetPosition(skater->stick->body);
+        const dReal* body = dBodyGetPosition(skater->lower_body->body);
+        worst = std::max(worst, std::hypot(blade[0] - body[0], blade[1] - body[1], blade[2] - body[2]));
+    }
+    return worst;
+}
+
+} // namespace
+
+TEST_F(skater_rink, ScrumSplitsItsIslandAndStaysFinite)
 {
     const int count = 8;
     for (int i = 0; i < count; ++i) {
@@ -59,18 +92,55 @@ TEST_F(skater_rink, ScrumTakesTheIterativeStepperAndStaysFinite)
         player* skater = spawn(-45 * std::sin(angle), -45 * std::cos(angle), angle);
         skater->movement_state = MOVEMENT_STATE_FORWARD;
     }
-    int32_t largest = 0;
+    int64_t split_passes = 0;
     for (int i = 0; i < 300; ++i) {
         pass();
-        largest = std::max(largest, physics.islands.largest_rows);
+        split_passes += physics.last_step_split;
+        // Split or not, what the full stepper is given stays within its budget.
+        EXPECT_LE(physics.islands.largest_rows, physics.full_step_max_rows);
     }
-    EXPECT_GT(largest, physics.full_step_max_rows);
-    EXPECT_GT(physics.quick_steps, 0);
+    EXPECT_GT(split_passes, 0);
+    EXPECT_EQ(physics.split_steps, split_passes);
+    EXPECT_GT(physics.split_contacts, physics.split_steps);
+    EXPECT_EQ(physics.quick_steps, 0);
     for (const physics_object* object : physics.objects) {
         if (object->body) {
             EXPECT_TRUE(body_state_is_finite(object->body));
         }
     }
+}
+
+// Six skaters pile onto a puck, sweeping, lifting and turning their sticks: every skater's
+// joints hold and every blade stays at the end of its own arm.
+TEST_F(skater_rink, ScrumOfSweepingSticksKeepsEverySkaterWhole)
+{
+    const int count = 6;
+    engine.create_active_puck(0, 3, 0, 2, 2, 0.02f);
+    std::vector<player*> skaters;
+    for (int i = 0; i < count; ++i) {
+        float angle = 6.2831853f * i / count;
+        skaters.push_back(spawn(-60 * std::sin(angle), -60 * std::cos(angle), angle, i % 2 ? 1.0f : -1.0f));
+    }
+    settle();
+    double worst_gap = 0;
+    double worst_blade = 0;
+    for (int tick = 0; tick < 400; ++tick) {
+        for (int i = 0; i < count; ++i) {
+            player& skater = *skaters[i];
+            auto t = static_cast<float>(tick + 37 * i);
+            skater.movement_state = MOVEMENT_STATE_FORWARD;
+            skater.stick_yaw = std::sin(0.05f * t);
+            skater.stick_pitch = 0.5f * std::sin(0.013f * t) - 0.3f;
+            skater.blade_angle = std::sin(0.007f * t);
+        }
+        pass();
+        worst_gap = std::max(worst_gap, worst_ball_gap(physics));
+        worst_blade = std::max(worst_blade, worst_blade_distance(engine));
+    }
+    EXPECT_GT(physics.split_steps, 100) << "the skaters never piled up";
+    EXPECT_EQ(physics.quick_steps, 0);
+    EXPECT_LT(worst_blade, 100);
+    EXPECT_LT(worst_gap, 2);
 }
 
 TEST(PhysicsIslands, JointRowsByKind)

@@ -51,6 +51,7 @@ static void nearCallback(void* data, dGeomID o1, dGeomID o2)
         if (!body_a && !body_b) continue; // a joint between two static sides acts on nothing
         dJointID joint = dJointCreateContact(physics->world, physics->contact_group, &contact);
         dJointAttach(joint, body_a, body_b);
+        if (body_a && body_b) physics->body_contacts.push_back({joint, contact, body_a, body_b});
     }
 }
 

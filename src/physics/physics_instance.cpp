@@ -98,12 +98,33 @@ void physics_instance::process()
             object->second_collisions.clear();
             dGeomSetData(object->geom, object);
         }
+        body_contacts.clear();
         collisions_tick();
     }
 
     // The islands are known only once this step's contacts exist.
     islands.measure(objects);
-    last_step_quick = islands.largest_rows > full_step_max_rows || islands.row_cubes > full_step_max_row_cubes;
+    auto too_costly = [this] {
+        return islands.largest_rows > full_step_max_rows || islands.row_cubes > full_step_max_row_cubes;
+    };
+    last_step_split = false;
+    if (too_costly() && scrum != scrum_stepping::iterative) {
+        int32_t split = split_oversized_islands(scrum_join_rows);
+        islands.measure(objects);
+        // Joining counts rows ahead of the contacts still to come, so a joined island can
+        // end up over the limit: then every contact between two groups there is split.
+        if (too_costly()) {
+            split += split_oversized_islands(0);
+            islands.measure(objects);
+        }
+        if (split > 0) {
+            last_step_split = true;
+            ++split_steps;
+            split_contacts += split;
+        }
+    }
+    // Only a world whose skaters alone are beyond the full stepper's budget gets here.
+    last_step_quick = too_costly();
     if (last_step_quick) {
         ++quick_steps;
         dWorldQuickStep(world, static_cast<dReal>(STEP_SIZE));

@@ -20,6 +20,30 @@ class game_instance;
 inline constexpr int32_t PHYSICS_FULL_STEP_MAX_ROWS = 200;
 inline constexpr double PHYSICS_FULL_STEP_MAX_ROW_CUBES = 34e6; // about 2 ms
 
+// How a step whose islands are too costly for the full stepper is taken.
+// - split (kept): every skater (every group of bodies held together by lasting joints) stays
+//   whole and is solved exactly by the full stepper. Inside an oversized island, groups are
+//   joined through their contacts while the joined island stays within the row limit; each
+//   remaining contact between two groups becomes two one-sided contacts, one on each body,
+//   whose surface moves with the pair's common velocity at the contact point (the two
+//   velocities weighted by the masses of the two groups), each body taking its mass share of
+//   the penetration to correct. Momentum is kept along the normal as in an inelastic touch.
+// - split_other_motion: as split, but each one-sided contact moves with the other body's
+//   own velocity and corrects the whole penetration (measured, not kept: a light puck stops
+//   a heavy skater's blade, and two skaters swap speeds instead of sharing them).
+// - iterative: the whole step by the iterative stepper (measured, not kept: it cannot hold
+//   a stick chain of 1e-5 links on a body of 70 together).
+enum class scrum_stepping { split, split_other_motion, iterative };
+
+// A contact between two bodies made in this step, kept with its joint so that an
+// oversized island can replace it by one-sided contacts before the step.
+struct body_contact {
+    dJointID joint;
+    dContact contact;
+    dBodyID first;
+    dBodyID second;
+};
+
 // The rigid-body world over ODE: the world, twelve collision spaces, the contact joint
 // group, and the objects, materials and joints it hands out. Stepped once per engine tick.
 class physics_instance {
@@ -70,6 +94,14 @@ public:
     physics_islands islands;        // this step's islands, measured before stepping
     bool last_step_quick = false;   // whether the last step was iterative
     int64_t quick_steps = 0;        // iterative steps taken so far
+    scrum_stepping scrum = scrum_stepping::split;
+    // Groups in an oversized island are joined through their contacts up to this many rows.
+    int32_t scrum_join_rows = PHYSICS_FULL_STEP_MAX_ROWS;
+    // This step's contacts between two bodies, in the order made; keeps its capacity.
+    std::vector<body_contact> body_contacts;
+    bool last_step_split = false;   // whether the last step split contacts
+    int64_t split_steps = 0;        // steps that split contacts so far
+    int64_t split_contacts = 0;     // contacts split so far
 
     // --- Life cycle (physics_instance.cpp) ---
     void initialize();
@@ -96,6 +128,12 @@ public:
     // The collision passes of one step; run by process only.
     void collisions_tick();
 
+    // --- Scrums (physics_scrum.cpp) ---
+    // Replaces the contacts that make this step's islands too costly by one-sided ones,
+    // joining groups through their contacts while the joined rows stay within join_rows;
+    // returns how many contacts it replaced. Needs islands measured with this step's contacts.
+    int32_t split_oversized_islands(int32_t join_rows);
+
     // --- Rotation (rotation.cpp) ---
     // ODE quaternion (w, x, y, z) to Euler angles in degrees, as sent to clients.
     static void QuaternionToEuler(const dReal* quaternion, irr::core::vector3df& euler);
@@ -103,6 +141,8 @@ public:
 private:
     // Every space we created, so teardown destroys them even if a script reassigned a handle.
     std::array<dSpaceID, 12> created_spaces{};
+    // Groups of bodies held together by lasting joints, measured when splitting.
+    physics_islands articulations;
 
     bool client_mode() const;
     physics_object* create_object(int32_t type, float mass);
