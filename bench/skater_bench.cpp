@@ -36,6 +36,13 @@
 
 namespace {
 
+// Second argument of each scene: how a step too costly for the full stepper is taken.
+constexpr int64_t STEPPING_KEPT = 0;          // split: every contact between two skaters cut
+constexpr int64_t STEPPING_FULL = 1;          // the full stepper on every step, whatever it costs
+constexpr int64_t STEPPING_ITERATIVE = 2;     // the iterative stepper for the whole step
+constexpr int64_t STEPPING_OTHER_MOTION = 3;  // split, each side against the other's own motion
+constexpr int64_t STEPPING_JOINED = 4;        // split, skaters joined while within the row limit
+
 class skater_scene {
 public:
     skater_scene()
@@ -93,6 +100,27 @@ public:
         physics().full_step_max_row_cubes = 1e300;
     }
 
+    // The ways of taking a step too costly for the full stepper, as measured.
+    void set_stepping(int64_t choice)
+    {
+        switch (choice) {
+        case STEPPING_FULL:
+            full_steps_only();
+            break;
+        case STEPPING_ITERATIVE:
+            physics().scrum = scrum_stepping::iterative;
+            break;
+        case STEPPING_OTHER_MOTION:
+            physics().scrum = scrum_stepping::split_other_motion;
+            break;
+        case STEPPING_JOINED:
+            physics().scrum_join_rows = PHYSICS_FULL_STEP_MAX_ROWS;
+            break;
+        default:
+            break;
+        }
+    }
+
     active_object* puck = nullptr;
 
 private:
@@ -126,10 +154,40 @@ void drive(player& skater, int tick, int phase)
     skater.blade_angle = std::sin(0.007f * static_cast<float>(t));
 }
 
+// How far apart the two bodies of the worst ball joint hold its anchor.
+double worst_ball_gap(const physics_instance& physics)
+{
+    double worst = 0;
+    for (const physics_joint* joint : physics.joints) {
+        if (dJointGetType(joint->joint) != dJointTypeBall) continue;
+        dVector3 first;
+        dVector3 second;
+        dJointGetBallAnchor(joint->joint, first);
+        dJointGetBallAnchor2(joint->joint, second);
+        worst = std::max(worst, std::hypot(first[0] - second[0], first[1] - second[1], first[2] - second[2]));
+    }
+    return worst;
+}
+
+// The blade furthest from its own lower body (about 66 as built).
+double worst_blade_distance(const std::vector<player*>& skaters)
+{
+    double worst = 0;
+    for (const player* skater : skaters) {
+        const dReal* blade = dBodyGetPosition(skater->stick->body);
+        const dReal* body = dBodyGetPosition(skater->lower_body->body);
+        worst = std::max(worst, std::hypot(blade[0] - body[0], blade[1] - body[1], blade[2] - body[2]));
+    }
+    return worst;
+}
+
 struct pass_times {
     std::vector<double> total_ms;
     std::vector<double> perform_ms;
     int32_t largest_rows = 0;
+    double worst_gap = 0;
+    double worst_blade = 0;
+    int blade_passes_over_100 = 0;
 
     void report(benchmark::State& state, const physics_instance& physics, int64_t quick_before) const
     {
@@ -144,6 +202,10 @@ struct pass_times {
         state.counters["perform_median_ms"] = percentile(perform_ms, 0.5);
         state.counters["largest_island_rows"] = largest_rows;
         state.counters["quick_steps"] = static_cast<double>(physics.quick_steps - quick_before);
+        state.counters["split_steps"] = static_cast<double>(physics.split_steps);
+        state.counters["worst_ball_gap"] = worst_gap;
+        state.counters["worst_blade_distance"] = worst_blade;
+        state.counters["blade_over_100_passes"] = blade_passes_over_100;
     }
 };
 
@@ -156,7 +218,18 @@ double thread_ms()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-void timed_passes(benchmark::State& state, skater_scene& scene, const std::vector<player*>& skaters, bool keep_driving)
+// Sticks busy in a scrum: still skating in with the blade low, sweeping, lifting a little
+// and turning it, each skater at its own phase.
+void sweep(player& skater, int tick, int phase)
+{
+    auto t = static_cast<float>(tick + phase * 37);
+    skater.stick_yaw = std::sin(0.05f * t);
+    skater.stick_pitch = 0.5f * std::sin(0.013f * t) - 0.3f;
+    skater.blade_angle = std::sin(0.007f * t);
+}
+
+void timed_passes(benchmark::State& state, skater_scene& scene, const std::vector<player*>& skaters, bool keep_driving,
+                  bool sweeping = false)
 {
     pass_times times;
     int64_t quick_before = scene.physics().quick_steps;
@@ -164,6 +237,8 @@ void timed_passes(benchmark::State& state, skater_scene& scene, const std::vecto
     for (auto _ : state) {
         if (keep_driving)
             for (size_t i = 0; i < skaters.size(); ++i) drive(*skaters[i], tick, static_cast<int>(i));
+        if (sweeping)
+            for (size_t i = 0; i < skaters.size(); ++i) sweep(*skaters[i], tick, static_cast<int>(i));
         double start = thread_ms();
         scene.engine().process_players();
         double performed = thread_ms();
@@ -175,6 +250,11 @@ void timed_passes(benchmark::State& state, skater_scene& scene, const std::vecto
         times.total_ms.push_back(stepped - start);
         times.perform_ms.push_back(performed - start);
         times.largest_rows = std::max(times.largest_rows, scene.physics().islands.largest_rows);
+        // Read after the clock stops: fidelity, not cost.
+        times.worst_gap = std::max(times.worst_gap, worst_ball_gap(scene.physics()));
+        double blade = worst_blade_distance(skaters);
+        times.worst_blade = std::max(times.worst_blade, blade);
+        times.blade_passes_over_100 += blade > 100;
         for (game_action* action : scene.engine().game_actions) delete action;
         scene.engine().game_actions.clear();
         ++tick;
@@ -205,7 +285,7 @@ void BM_PuckScrum(benchmark::State& state)
 {
     skater_scene scene;
     int count = static_cast<int>(state.range(0));
-    if (state.range(1)) scene.full_steps_only();
+    scene.set_stepping(state.range(1));
     std::vector<player*> skaters;
     for (int i = 0; i < count; ++i) {
         float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
@@ -218,12 +298,15 @@ void BM_PuckScrum(benchmark::State& state)
         skater->stick_pitch = -0.5f; // blade pressed on the ice
     }
     for (int i = 0; i < 150; ++i) scene.pass(); // close in
-    timed_passes(state, scene, skaters, false);
+    timed_passes(state, scene, skaters, false, true);
 }
 
 } // namespace
 
-// Second argument 1: every step with the full stepper, to show what the switch saves.
+// Second argument: the stepping (STEPPING_*), to show what each way costs and how it holds.
 BENCHMARK(BM_SpreadSkaters)->Args({1, 0})->Args({10, 0})->Args({20, 0})->Args({32, 0})->Iterations(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PuckScrum)->Args({2, 0})->Args({4, 0})->Args({6, 0})->Args({10, 0})->Iterations(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PuckScrum)->Args({2, 1})->Args({4, 1})->Args({6, 1})->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PuckScrum)
+    ->ArgsProduct({{2, 4, 6, 10}, {STEPPING_KEPT, STEPPING_ITERATIVE, STEPPING_OTHER_MOTION, STEPPING_JOINED}})
+    ->Iterations(1000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PuckScrum)->ArgsProduct({{2, 4, 6, 10}, {STEPPING_FULL}})->Iterations(1000)->Unit(benchmark::kMillisecond);

@@ -22,12 +22,13 @@ inline constexpr double PHYSICS_FULL_STEP_MAX_ROW_CUBES = 34e6; // about 2 ms
 
 // How a step whose islands are too costly for the full stepper is taken.
 // - split (kept): every skater (every group of bodies held together by lasting joints) stays
-//   whole and is solved exactly by the full stepper. Inside an oversized island, groups are
-//   joined through their contacts while the joined island stays within the row limit; each
-//   remaining contact between two groups becomes two one-sided contacts, one on each body,
-//   whose surface moves with the pair's common velocity at the contact point (the two
-//   velocities weighted by the masses of the two groups), each body taking its mass share of
-//   the penetration to correct. Momentum is kept along the normal as in an inelastic touch.
+//   whole and is solved exactly by the full stepper. Inside an oversized island each contact
+//   between two groups becomes two one-sided contacts, one on each body, whose surface moves
+//   with the pair's common velocity at the contact point (the two velocities weighted by the
+//   masses of the two groups), each body taking its mass share of the penetration to correct:
+//   along the normal, momentum is kept as in an inelastic touch. Islands within the limits
+//   are left whole. (Joining groups through their contacts up to the row limit, see
+//   scrum_join_rows, keeps more contacts exact but costs too much in a 10-skater scrum.)
 // - split_other_motion: as split, but each one-sided contact moves with the other body's
 //   own velocity and corrects the whole penetration (measured, not kept: a light puck stops
 //   a heavy skater's blade, and two skaters swap speeds instead of sharing them).
@@ -95,8 +96,9 @@ public:
     bool last_step_quick = false;   // whether the last step was iterative
     int64_t quick_steps = 0;        // iterative steps taken so far
     scrum_stepping scrum = scrum_stepping::split;
-    // Groups in an oversized island are joined through their contacts up to this many rows.
-    int32_t scrum_join_rows = PHYSICS_FULL_STEP_MAX_ROWS;
+    // Groups in an oversized island are joined through their contacts up to this many rows
+    // (0: every contact between two groups there is split).
+    int32_t scrum_join_rows = 0;
     // This step's contacts between two bodies, in the order made; keeps its capacity.
     std::vector<body_contact> body_contacts;
     bool last_step_split = false;   // whether the last step split contacts

@@ -1,4 +1,3 @@
-#include <algorithm>
 
 #include "physics/physics_instance.h"
 
