@@ -126,9 +126,13 @@ TEST_F(script_host, ExceptionLineIsFollowedByWhereItWasRaised)
 TEST_F(script_host, RunawayRecursionFailsAsAnException)
 {
     install_fixture_mod(dir, "runaway_recursion");
+    // The clock stands still, so only the stack limit can end the call: on a loaded machine
+    // the sanitized recursion may otherwise outlast the time limit first.
+    process_clock::set_source([] { return int32_t{0}; });
     captured_stdout out;
     ASSERT_TRUE(load("runaway_recursion"));
     EXPECT_TRUE(host.run_void_function("void _initialize()"));
+    process_clock::set_source(nullptr);
     EXPECT_NE(out.take().find("An exception 'Stack overflow' occurred."), std::string::npos);
 }
 
