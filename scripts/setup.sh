@@ -6,7 +6,8 @@ set -euo pipefail
 
 PACKAGES=(build-essential cmake pkg-config dpkg-dev
           libode-dev libenet-dev libinih-dev angelscript-dev libirrlicht-dev
-          libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev)
+          libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
+          libcpp-httplib-dev prometheus-cpp-dev)
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

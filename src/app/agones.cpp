@@ -1,13 +1,12 @@
 #include "app/agones.h"
 
-#include <pthread.h>
+#include <httplib.h>
 
 #include <charconv>
-#include <csignal>
 #include <cstdlib>
 #include <string_view>
 
-#include "app/local_http.h"
+#include "app/signals.h"
 #include "common/console.h"
 
 namespace {
@@ -24,16 +23,10 @@ agones_sdk::agones_sdk(uint16_t port) : agones_sdk(port, timing{}) {}
 
 agones_sdk::agones_sdk(uint16_t port, timing intervals) : port(port), intervals(intervals)
 {
-    // The worker must never take SIGINT or SIGTERM: the game thread should be the one whose
-    // wait the signal interrupts. The new thread inherits the mask in force here.
-    sigset_t shutdown_signals;
-    sigset_t previous;
-    sigemptyset(&shutdown_signals);
-    sigaddset(&shutdown_signals, SIGINT);
-    sigaddset(&shutdown_signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &shutdown_signals, &previous);
-    worker = std::thread(&agones_sdk::run_worker, this);
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    {
+        helper_thread_signal_mask mask;
+        worker = std::thread(&agones_sdk::run_worker, this);
+    }
     console_line("Agones SDK on localhost:" + std::to_string(port));
 }
 
@@ -74,7 +67,14 @@ void agones_sdk::shutdown()
 
 bool agones_sdk::post(const char* path) const
 {
-    return post_local_http(port, path, intervals.request_timeout);
+    // A fresh connection per request, closed after the reply: the sidecar is on this
+    // machine and requests are seconds apart. Each step (connect, send, read) is bounded.
+    httplib::Client sidecar("127.0.0.1", port);
+    sidecar.set_connection_timeout(intervals.request_timeout);
+    sidecar.set_read_timeout(intervals.request_timeout);
+    sidecar.set_write_timeout(intervals.request_timeout);
+    httplib::Result reply = sidecar.Post(path, "{}", "application/json");
+    return reply && reply->status >= 200 && reply->status < 300;
 }
 
 void agones_sdk::run_worker()

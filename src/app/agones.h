@@ -23,8 +23,9 @@ public:
     struct timing {
         std::chrono::milliseconds health_interval{2000};
         std::chrono::milliseconds ready_retry_interval{1000};
-        // Bound of one request, connect to status line. Two requests at most (one in
-        // flight, then /shutdown) stand between a shutdown and the process's exit.
+        // Bound of each step of one request (connecting, sending, reading the reply). Two
+        // requests at most (one in flight, then /shutdown) stand between a shutdown and the
+        // process's exit.
         std::chrono::milliseconds request_timeout{300};
     };
 

@@ -54,3 +54,18 @@ bool shutdown_signal_received()
 {
     return shutdown_signalled.load(std::memory_order_relaxed);
 }
+
+helper_thread_signal_mask::helper_thread_signal_mask()
+{
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGINT);
+    sigaddset(&blocked, SIGTERM);
+    sigaddset(&blocked, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+}
+
+helper_thread_signal_mask::~helper_thread_signal_mask()
+{
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
