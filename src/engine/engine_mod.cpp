@@ -11,6 +11,7 @@
 #include "engine/team.h"
 #include "net/client.h"
 #include "objects/active_object.h"
+#include "objects/bot.h"
 #include "objects/environment_object.h"
 #include "objects/game_object.h"
 #include "objects/net.h"
@@ -131,6 +132,8 @@ bool engine_instance::deinitialize()
 
     console_line("Unloading resources...");
     unload_resources();
+    // Bots live until the engine goes (their client records are among the clients).
+    unload_all(bots);
     unload_all(clients);
     last_client_id = 0;
     last_process_time = 0;
