@@ -95,6 +95,16 @@ server_limits read_limits(const INIReader& reader)
     return limits;
 }
 
+// metrics_port: 0 (or no key) leaves the endpoint off; anything but a port number too, with
+// a line that says so.
+int32_t checked_metrics_port(const INIReader& reader)
+{
+    const long value = reader.GetInteger("server", "metrics_port", 0);
+    if (value >= 0 && value <= 65535) return static_cast<int32_t>(value);
+    console_line("Invalid metrics_port " + reader.Get("server", "metrics_port", "") + " in 'config.ini', metrics off");
+    return 0;
+}
+
 } // namespace
 
 void game_instance::read_configuration(const INIReader& reader)
@@ -130,6 +140,8 @@ void game_instance::read_configuration(const INIReader& reader)
         password = reader.GetString("server", "password", DEFAULT_ADMIN_PASSWORD);
         mod_name = checked_mod(reader.GetString("server", "mod", DEFAULT_MOD));
         limits = read_limits(reader);
+        metrics_port = checked_metrics_port(reader);
+        metrics_address = reader.GetString("server", "metrics_address", DEFAULT_METRICS_ADDRESS);
     } else if (network_type == 1) {
         server_ip = reader.GetString("client", "server_ip", "localhost");
         port = read_int(reader, "client", "server_port", 27586);

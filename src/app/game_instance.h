@@ -6,6 +6,9 @@
 #include "net/server_limits.h"
 
 class engine_instance;
+
+// Where the metrics endpoint listens unless config.ini says otherwise: this machine only.
+inline constexpr const char* DEFAULT_METRICS_ADDRESS = "127.0.0.1";
 class graphics_instance;
 class physics_instance;
 class scripting_instance;
@@ -42,6 +45,10 @@ public:
     int32_t tick_rate = 30;
     std::string mod_name = "default";   // the mod started with the server (optional key)
     server_limits limits;
+    // The Prometheus endpoint (app/metrics_endpoint.h): optional [server] keys, never
+    // written to a fresh config.ini. Port 0 leaves it off.
+    int32_t metrics_port = 0;
+    std::string metrics_address = DEFAULT_METRICS_ADDRESS;
     float mouse_sensitivity = 1.0f;
     float fov = 105.0f;
     float map_scale = 0.25f;

@@ -6,6 +6,7 @@
 #include "app/check_mod.h"
 #include "app/command_line.h"
 #include "app/game_instance.h"
+#include "app/metrics_endpoint.h"
 #include "app/server_events.h"
 #include "app/signals.h"
 #include "common/console.h"
@@ -25,6 +26,11 @@ int run_server()
         return 1;
     }
 
+    // Off unless config.ini names a port: by default the server opens no TCP port.
+    std::unique_ptr<metrics_endpoint> metrics;
+    if (game->metrics_port > 0)
+        metrics = metrics_endpoint::start(game->metrics_address, static_cast<uint16_t>(game->metrics_port));
+
     // In a fleet, the orchestrator's sidecar hears when the server is ready, healthy and gone.
     std::unique_ptr<agones_sdk> fleet;
     if (std::optional<uint16_t> port = agones_port_from_environment()) fleet = std::make_unique<agones_sdk>(*port);
@@ -35,6 +41,7 @@ int run_server()
 
     attach_server_events(nullptr);
     if (fleet) fleet->shutdown();
+    metrics.reset();
     delete game;
     game = nullptr;
     // The host could not be created (its port taken, say): the error line is out, and a

@@ -36,6 +36,13 @@ int64_t utc_ms()
            std::chrono::duration_cast<std::chrono::milliseconds>(steady::now() - process_start).count();
 }
 
+int64_t now_us()
+{
+    auto& source = current_source();
+    if (source) return static_cast<int64_t>(source()) * 1000;
+    return std::chrono::duration_cast<std::chrono::microseconds>(steady::now() - process_start).count();
+}
+
 std::optional<steady::time_point> real_instant_of(int32_t ms)
 {
     if (current_source()) return std::nullopt;

@@ -11,6 +11,11 @@ namespace process_clock {
 
 int32_t now();
 
+// Microseconds on the same time line as now(), for measuring how long work takes (the
+// operator metrics): now_us() / 1000 reads as now() did, but never wraps. A replaced source
+// reads as its milliseconds times 1000, so tests drive it by hand like now().
+int64_t now_us();
+
 // Replace the source (tests, tools). An empty function restores the real clock.
 void set_source(std::function<int32_t()> source);
 

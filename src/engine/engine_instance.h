@@ -155,6 +155,13 @@ public:
     void process_active_objects();
     void process_nets();
 
+    // --- Operator metrics (engine_metrics.cpp) ---
+    // Microseconds this pass, starting at `now_ms` / `now_us`, starts after its due instant;
+    // negative when it has no cadence to be late against.
+    int64_t pass_lateness_us(int32_t now_ms, int64_t now_us) const;
+    // Who is connected and the state of the match, into the metrics' gauges (every pass).
+    void publish_metrics();
+
     // --- Waiting between iterations (engine_wait.cpp) ---
     // Milliseconds from `now` until the clock tick, the pass or the broadcast is due (0: now).
     int32_t milliseconds_until_due(int32_t now) const;

@@ -6,6 +6,7 @@
 #include "app/sound_instance.h"
 #include "common/clock.h"
 #include "common/console.h"
+#include "common/metrics.h"
 #include "engine/engine_instance.h"
 #include "net/client.h"
 #include "objects/active_object.h"
@@ -56,6 +57,9 @@ void engine_instance::loop_processing()
     // only for its first 4.6 hours, after which the cadence would drift to 0 or 16 ms.
     int32_t now = process_clock::now();
     if (static_cast<float>(process_clock::elapsed(now, last_process_time)) < process_interval) return;
+    server_metrics& metrics = server_metrics_now();
+    const int64_t started_us = process_clock::now_us();
+    metrics.pass_started(started_us, pass_lateness_us(now, started_us));
 
     if (game->network_type == 0 || game->network_type == -1) {
         process_players();
@@ -69,6 +73,8 @@ void engine_instance::loop_processing()
     if (game->sound_enabled && game->sound) game->sound->update();
 
     for (size_t i = 0; i < clients.size(); ++i) process_client_after_pass(clients[i]);
+    publish_metrics();
+    metrics.pass_finished(process_clock::now_us());
 }
 
 void engine_instance::process_players()
@@ -83,6 +89,7 @@ void engine_instance::guard_players_after_step()
     for (player* skater : players) {
         if (skater->body_is_finite()) continue;
         skater->respawn();
+        server_metrics_now().skaters_put_back.add();
         console_line("Skater " + std::to_string(skater->id) + " had a broken physics state and was put back at its spawn point");
     }
 }

@@ -1,5 +1,6 @@
 #include "app/game_instance.h"
 #include "common/clock.h"
+#include "common/metrics.h"
 #include "engine/engine_instance.h"
 #include "engine/position.h"
 #include "engine/statistic.h"
@@ -82,4 +83,6 @@ void engine_instance::server_send_update()
     world.players.reserve(players.size());
     for (const player* skater : players) world.players.push_back(make_translation_player(*skater));
     broadcast_message(*this, world);
+    // Stamped now; the host sends it when server_tick flushes.
+    if (server_host && server_host->connectedPeers > 0) server_metrics_now().world_state_queued(process_clock::now_us());
 }

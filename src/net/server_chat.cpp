@@ -1,5 +1,6 @@
 #include "app/game_instance.h"
 #include "common/clock.h"
+#include "common/metrics.h"
 #include "engine/engine_instance.h"
 #include "net/client.h"
 #include "net/message_send.h"
@@ -13,6 +14,7 @@ bool within_chat_rate(const engine_instance& engine, client& sender)
 {
     if (!sender.peer) return true; // only what arrives over the network is limited
     if (sender.chat_rate.allow(engine.limits, process_clock::now())) return true;
+    server_metrics_now().chat_lines_refused.add();
     if (sender.chat_rate.notice_due()) send_message(sender.peer, chat_to_client_message{0, 0, CHAT_RATE_NOTICE});
     return false;
 }
@@ -31,6 +33,7 @@ void engine_instance::handle_send_chat(client* sender, const std::wstring& recei
     }
     if (game->network_type != 0) return;
     broadcast_message(*this, chat_to_client_message{sender ? sender->id : 0, NETWORK_MESSAGE_CHAT_MESSAGE_TYPE_NORMAL, text});
+    server_metrics_now().chat_lines_relayed.add();
 }
 
 void engine_instance::request_send_chat(const std::wstring& text)

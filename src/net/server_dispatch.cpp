@@ -3,6 +3,7 @@
 
 #include "app/game_instance.h"
 #include "common/console.h"
+#include "common/metrics.h"
 #include "common/text.h"
 #include "engine/engine_instance.h"
 #include "net/client.h"
@@ -22,6 +23,7 @@ void identify(engine_instance& engine, ENetPeer* peer, const supply_identificati
     const int32_t server_build = engine.game->build;
     if (message.build < server_build) {
         peer->data = nullptr;
+        server_metrics_now().identifications_refused_build.add();
         send_message(peer, invalid_version_message{server_build});
         return;
     }

@@ -6,12 +6,29 @@
 #include "app/game_instance.h"
 #include "common/clock.h"
 #include "common/console.h"
+#include "common/metrics.h"
 #include "common/text.h"
 #include "engine/engine_instance.h"
 #include "net/client.h"
 #include "net/message_send.h"
 #include "net/messages.h"
 #include "net/server_bans.h"
+
+namespace {
+
+// The host's own traffic totals move into the metrics and start again from 0, so its 32-bit
+// counters never overflow.
+void collect_host_traffic(ENetHost& host)
+{
+    server_metrics& metrics = server_metrics_now();
+    metrics.bytes_sent.add(host.totalSentData);
+    metrics.packets_sent.add(host.totalSentPackets);
+    metrics.bytes_received.add(host.totalReceivedData);
+    metrics.packets_received.add(host.totalReceivedPackets);
+    host.totalSentData = host.totalSentPackets = host.totalReceivedData = host.totalReceivedPackets = 0;
+}
+
+} // namespace
 
 uint32_t address_number(const ENetAddress& address)
 {
@@ -67,6 +84,7 @@ bool engine_instance::server_initialize()
     server_host->duplicatePeers = static_cast<size_t>(limits.max_connections_per_address);
     server_host->maximumPacketSize = SERVER_MAXIMUM_PACKET_SIZE;
     server_host->maximumWaitingData = SERVER_MAXIMUM_WAITING_DATA;
+    server_metrics_now().client_slots.set(static_cast<int64_t>(SERVER_PEER_COUNT));
     banned_hosts = load_bans(SERVER_BANS_FILE);
     return true;
 }
@@ -106,7 +124,11 @@ void engine_instance::server_tick()
     server_send_update();
     // Whatever this iteration queued (the world state above, replies, events of the pass
     // and the game actions) leaves now, not at the next service after the loop's wait.
-    if (server_host) enet_host_flush(server_host);
+    if (server_host) {
+        server_metrics_now().host_sending(process_clock::now_us());
+        enet_host_flush(server_host);
+        collect_host_traffic(*server_host);
+    }
 }
 
 void engine_instance::server_disconnect_all()

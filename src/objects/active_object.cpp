@@ -5,6 +5,7 @@
 
 #include "app/game_instance.h"
 #include "common/console.h"
+#include "common/metrics.h"
 #include "engine/engine_instance.h"
 #include "engine/registry.h"
 #include "net/listing_records.h"
@@ -288,6 +289,7 @@ void engine_instance::guard_active_objects()
         if (body_state_is_finite(body)) continue;
         // x, y, z hold the position after the last step that passed this guard.
         put_body_at_rest(body, object->x, object->y, object->z);
+        server_metrics_now().objects_put_back.add();
         console_line("Active object " + std::to_string(object->id) +
                      " had a state that was no longer finite and was put back at rest at (" +
                      std::to_string(object->x) + ", " + std::to_string(object->y) + ", " + std::to_string(object->z) +

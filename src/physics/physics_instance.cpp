@@ -5,7 +5,9 @@
 #include <tuple>
 
 #include "app/game_instance.h"
+#include "common/clock.h"
 #include "common/console.h"
+#include "common/metrics.h"
 #include "engine/registry.h"
 #include "physics/ode_messages.h"
 #include "physics/physics_arguments.h"
@@ -89,6 +91,7 @@ void physics_instance::set_gravity(float x, float y, float z)
 void physics_instance::process()
 {
     if (!initialized) return;
+    const int64_t started_us = process_clock::now_us();
     dWorldCleanupWorkingMemory(world);
 
     if (!client_mode()) {
@@ -132,6 +135,7 @@ void physics_instance::process()
         dWorldStep(world, static_cast<dReal>(STEP_SIZE));
     }
     dJointGroupEmpty(contact_group);
+    server_metrics_now().physics_step_finished(last_step_quick, islands.largest_rows, process_clock::now_us() - started_us);
     // Copying poses to visuals is presentation work; no object has a visual on the server.
 }
 

@@ -11,6 +11,7 @@
 #include "app/game_instance.h"
 #include "common/clock.h"
 #include "common/console.h"
+#include "common/metrics.h"
 #include "common/regular_file.h"
 #include "common/text.h"
 #include "engine/engine_instance.h"
@@ -210,10 +211,14 @@ bool scripting_instance::run_function(const char* label, const std::string& decl
     context->Prepare(function);
     if (set_argument) set_argument(*context);
     if (call_depth == 0) outermost_call_start_ms = process_clock::now();
+    const int64_t started_us = process_clock::now_us();
     script_time_limit limit(*context, outermost_call_start_ms, call_time_limit_ms);
     ++call_depth;
     int result = context->Execute();
     --call_depth;
+    server_metrics& metrics = server_metrics_now();
+    // Only outermost calls count as time: a nested call's time is inside its caller's.
+    if (call_depth == 0) metrics.script_call_finished(process_clock::now_us() - started_us);
 
     last_outcome = script_call_outcome::completed;
     if (result == asEXECUTION_EXCEPTION) {
@@ -221,10 +226,12 @@ bool scripting_instance::run_function(const char* label, const std::string& decl
         console_line(std::string("An exception '") + (text ? text : "") + "' occurred. Please correct the code and try again.");
         console_line(exception_location(*context));
         last_outcome = script_call_outcome::exception;
+        metrics.script_exceptions.add();
     } else if (limit.expired()) {
         console_line("The script function '" + declaration + "' ran longer than " + std::to_string(call_time_limit_ms) +
                      " ms and was stopped.");
         last_outcome = script_call_outcome::aborted;
+        metrics.script_calls_stopped.add();
     }
     context->Release();
     return true;
