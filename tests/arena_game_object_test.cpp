@@ -41,7 +41,9 @@ TEST_F(game_object_test, PropsGetPhysicsOnlyWithAMassOfZeroOrMore)
     EXPECT_EQ(engine.game_objects.back()->id, 4);
 }
 
-TEST_F(game_object_test, CreationStepsTheWorldForSolidPropsOnly)
+// Creating a prop leaves the world as it is: a step per prop made large arenas cost
+// quadratic time and moved the match on by a step for every prop made during play.
+TEST_F(game_object_test, CreationNeverStepsTheWorld)
 {
     // A step empties last step's records: an object resting on the ice shows whether one ran.
     active_object* puck = add_puck();
@@ -49,21 +51,20 @@ TEST_F(game_object_test, CreationStepsTheWorldForSolidPropsOnly)
     struct step_case {
         const char* what;
         std::function<void()> create;
-        bool steps;
     } cases[] = {
-        {"mesh with a mass", [&] { engine.create_game_mesh("rock.obj", 2, 2, 2, 0); }, true},
-        {"cube with a mass", [&] { engine.create_game_cube(2, 2, 2, 0); }, true},
-        {"cube without", [&] { engine.create_game_cube(2, 2, 2, -1); }, false},
-        {"trigger", [&] { engine.create_game_cube_trigger(0, 500, 0, 2, 2, 2); }, false},
-        {"light", [&] { engine.create_game_light(1, 5); }, false},
+        {"mesh with a mass", [&] { engine.create_game_mesh("rock.obj", 2, 2, 2, 0); }},
+        {"cube with a mass", [&] { engine.create_game_cube(2, 2, 2, 0); }},
+        {"dynamic cube", [&] { engine.create_game_cube(2, 2, 2, 1); }},
+        {"cube without", [&] { engine.create_game_cube(2, 2, 2, -1); }},
+        {"trigger", [&] { engine.create_game_cube_trigger(0, 500, 0, 2, 2, 2); }},
+        {"light", [&] { engine.create_game_light(1, 5); }},
     };
     for (const step_case& c : cases) {
         physics.process();
         ASSERT_FALSE(puck->_physics_object->first_collisions.empty());
         puck->_physics_object->first_collisions.push_back({ice, -1.0f}); // a marker only a step clears
         c.create();
-        bool marker_left = puck->_physics_object->first_collisions.back().depth == -1.0f;
-        EXPECT_EQ(!marker_left, c.steps) << c.what;
+        EXPECT_EQ(puck->_physics_object->first_collisions.back().depth, -1.0f) << c.what;
     }
 }
 

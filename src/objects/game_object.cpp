@@ -121,10 +121,7 @@ void game_object::build_physics()
     const bool solid = mass >= 0;
     switch (type) {
     case GAME_OBJECT_TYPE_MESH:
-        if (solid) {
-            _physics_object = physics->create_cube(x, y, z, scale_x, scale_y, scale_z, mass);
-            physics->process();
-        }
+        if (solid) _physics_object = physics->create_cube(x, y, z, scale_x, scale_y, scale_z, mass);
         break;
     case GAME_OBJECT_TYPE_SPHERE:
         if (solid) _physics_object = physics->create_sphere(x, y, z, radius, mass);
@@ -180,8 +177,11 @@ void game_object::initialize()
     if (scale_x != 0 || scale_y != 0 || scale_z != 0) scale(scale_x, scale_y, scale_z);
     if (material_type != 0) set_material_type(material_type);
     if (shininess >= 0) set_shininess(shininess);
-
-    if (mass >= 0) game->physics->process();
+    // No physics step here. Stepping the whole world for every prop made creation cost
+    // grow with every prop already built (each step collides all props in the default
+    // space and steps every body: about 5 ms per prop at 750 props), so a large arena
+    // could not be built in _initialize() at all; and a prop made during play advanced
+    // the pucks and skaters by an extra step. The next processing pass moves new props.
 }
 
 void game_object::set_position(float in_x, float in_y, float in_z)
