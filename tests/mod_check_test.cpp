@@ -30,6 +30,9 @@ TEST(mod_check, ExitStatusTellsWhetherTheModBuildsAndRuns)
         {"syntax_error", true, 1, "Please correct the errors in the script and try again."},
         {"script_exception", true, 1,
          "An exception 'Null pointer access' occurred. Please correct the code and try again."},
+        // The error is a level below _initialize(), in the hook start_play() runs.
+        {"nested_exception", true, 1,
+         "An exception 'Null pointer access' occurred. Please correct the code and try again."},
         {"missing_entry", true, 1,
          "The script must have the function 'void _initialize()'. Please add it and try again."},
         // No fallback to the default mod, even when one is there.

@@ -9,6 +9,7 @@
 #include "engine/team.h"
 #include "net/client.h"
 #include "physics/physics_instance.h"
+#include "scripting/api_binding.h"
 #include "scripting/scripting_instance.h"
 #include "support/mod_fixture.h"
 #include "support/server_process.h"
@@ -100,7 +101,7 @@ TEST_F(script_api, ClientMembersReachTheLiveRecord)
     ASSERT_NE(function, nullptr);
     AngelScript::asIScriptContext* context = host.script_engine->CreateContext();
     context->Prepare(function);
-    context->SetArgAddress(0, someone);
+    context->SetArgObject(0, shell_of(someone)); // scripts see records through their shells
     EXPECT_EQ(context->Execute(), AngelScript::asEXECUTION_FINISHED);
     context->Release();
     EXPECT_EQ(someone->name, "Ann!");

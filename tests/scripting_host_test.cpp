@@ -151,7 +151,8 @@ TEST_F(script_host, CallThatNeverReturnsIsStoppedAndTheHostCarriesOn)
     EXPECT_EQ(host.last_outcome, script_call_outcome::completed);
     process_clock::set_source(nullptr);
     std::string text = out.take();
-    EXPECT_NE(text.find("The script function 'void _initialize()' ran longer than 2000 ms and was stopped.\n"),
+    EXPECT_NE(text.find("The script function 'void _initialize()' ran longer than 2000 ms and was stopped. "
+                        "It is not called again until the mod is reloaded.\n"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("still scripting\n"), std::string::npos);
@@ -318,8 +319,9 @@ TEST_F(script_host, NestedCallsShareTheOutermostCallsTime)
     process_clock::set_source(nullptr);
     host.run_void_function("void report()");
     std::string text = out.take();
-    EXPECT_TRUE(lines_in_order(text, {"The script function 'void _start_play()' ran longer than 2000 ms and was stopped.",
-                                      "The script function 'void outer()' ran longer than 2000 ms and was stopped."}))
+    const std::string stays_off = " It is not called again until the mod is reloaded.";
+    EXPECT_TRUE(lines_in_order(text, {"The script function 'void _start_play()' ran longer than 2000 ms and was stopped." + stays_off,
+                                      "The script function 'void outer()' ran longer than 2000 ms and was stopped." + stays_off}))
         << text;
     // The outer loop had used most of the time before it called in, so the nested loop
     // ran for the rest of it (about 2,500 spins here), not for a whole limit of its own

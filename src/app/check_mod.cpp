@@ -96,8 +96,13 @@ int check_mod(const std::string& name)
     bool built = checker.scripting->load_script(path.c_str());
     bool ran = false;
     if (built) {
+        // Any script error fails the check, however deep: an exception in a hook that
+        // _initialize() reached through the engine (start_play() calling _start_play())
+        // leaves the outer call itself completed.
+        int64_t errors_before = checker.scripting->script_errors;
         checker.scripting->run_void_function("void _initialize()");
-        ran = checker.scripting->last_outcome == script_call_outcome::completed;
+        ran = checker.scripting->last_outcome == script_call_outcome::completed &&
+              checker.scripting->script_errors == errors_before;
     }
     const bool callbacks_ok = built && callbacks_found(*checker.engine, *checker.scripting);
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -105,6 +106,17 @@ int32_t checked_metrics_port(const INIReader& reader)
     return 0;
 }
 
+// A script time limit: milliseconds, 0 for none. A negative value falls back to the
+// default with a line naming the key.
+int32_t read_script_limit(const INIReader& reader, const char* key, int32_t fallback)
+{
+    long value = reader.GetInteger("server", key, fallback);
+    if (value >= 0 && value <= INT32_MAX) return static_cast<int32_t>(value);
+    console_line(std::string("Invalid ") + key + " " + std::to_string(value) + " in 'config.ini', using " +
+                 std::to_string(fallback));
+    return fallback;
+}
+
 } // namespace
 
 void game_instance::read_configuration(const INIReader& reader)
@@ -142,6 +154,9 @@ void game_instance::read_configuration(const INIReader& reader)
         limits = read_limits(reader);
         metrics_port = checked_metrics_port(reader);
         metrics_address = reader.GetString("server", "metrics_address", DEFAULT_METRICS_ADDRESS);
+        // Optional keys, absent from the file the server writes.
+        script_lifecycle_limit_ms = read_script_limit(reader, "script_lifecycle_limit_ms", SCRIPT_CALL_TIME_LIMIT_MS);
+        script_pass_budget_ms = read_script_limit(reader, "script_pass_budget_ms", SCRIPT_PASS_BUDGET_MS);
     } else if (network_type == 1) {
         server_ip = reader.GetString("client", "server_ip", "localhost");
         port = read_int(reader, "client", "server_port", 27586);

@@ -57,6 +57,8 @@ void game_instance::start_world()
     scripting->game = this;
     if (!physics->initialized) physics->initialize();
     if (!scripting->initialized) scripting->initialize();
+    scripting->call_time_limit_ms = script_lifecycle_limit_ms;
+    scripting->pass_budget_ms = script_pass_budget_ms;
 
     engine = new engine_instance();
     engine->game = this;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "common/constants.h"
 #include "net/server_limits.h"
 
 class engine_instance;
@@ -60,6 +61,9 @@ public:
     float volume_menu_music = 1.0f;
     float volume_arena_music = 1.0f;
     float volume_gui = 1.0f;
+    // Script time limits (common/constants.h); optional config.ini keys, never written.
+    int32_t script_lifecycle_limit_ms = SCRIPT_CALL_TIME_LIMIT_MS;
+    int32_t script_pass_budget_ms = SCRIPT_PASS_BUDGET_MS;
 
     // False when a stored config.ini exists but cannot be read: the server must not start.
     bool startup();

@@ -20,6 +20,16 @@ enum : int32_t {
 inline constexpr int32_t CLOCK_TICK_MS = 1000;
 inline constexpr float PROCESS_INTERVAL_MS = 8.0f;
 
+// Script time limits, in milliseconds of the process clock (0: unbounded); optional
+// config.ini keys override them. A lifecycle call (_initialize, _start_game,
+// _start_play, ...) may hold the loop this long: mods build their arena in well under a
+// second, and a call still running after two seconds is stuck, so the server stops it
+// rather than freeze every match on it. All calls during play (trigger callbacks,
+// _team_point, _end_round, _end_game) share the pass budget: with a pass due every
+// PROCESS_INTERVAL_MS, a runaway callback holds the match for a few passes at most.
+inline constexpr int32_t SCRIPT_CALL_TIME_LIMIT_MS = 2000;
+inline constexpr int32_t SCRIPT_PASS_BUDGET_MS = 50;
+
 // Physics step: simulated seconds per step (single precision, widened for the stepper)
 // and the scale applied to gravity, contact correction and every game force and torque.
 inline constexpr float STEP_SIZE = 0.00075f;

@@ -1,11 +1,14 @@
 #pragma once
 #include <cstdint>
+#include "scripting/script_handle.h"
 
 class game_instance;
 
 // An RGBA colour, shared by reference wherever it is used.
 class color {
 public:
+    // Scripts reach this record through the anchor's shell (scripting/script_handle.h).
+    script_anchor script;
     game_instance* game = nullptr;
     int32_t id = 0;
     uint8_t r = 255;

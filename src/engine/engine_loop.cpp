@@ -12,6 +12,7 @@
 #include "objects/active_object.h"
 #include "objects/player.h"
 #include "physics/physics_instance.h"
+#include "scripting/scripting_instance.h"
 
 bool engine_instance::run()
 {
@@ -61,6 +62,7 @@ void engine_instance::loop_processing()
     const int64_t started_us = process_clock::now_us();
     metrics.pass_started(started_us, pass_lateness_us(now, started_us));
 
+    if (game->scripting) game->scripting->begin_pass();
     if (game->network_type == 0 || game->network_type == -1) {
         process_players();
         process_active_objects();

@@ -1,12 +1,15 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "scripting/script_handle.h"
 
 class game_instance;
 
 // A playing position: name and spawn offset from the team's spawn point.
 class position {
 public:
+    // Scripts reach this record through the anchor's shell (scripting/script_handle.h).
+    script_anchor script;
     int32_t id = 0;
     game_instance* game = nullptr;
     std::wstring name = L"New Position";

@@ -1,12 +1,15 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "scripting/script_handle.h"
 
 class game_instance;
 
 // A per-player counter definition; the values live in the clients.
 class statistic {
 public:
+    // Scripts reach this record through the anchor's shell (scripting/script_handle.h).
+    script_anchor script;
     int32_t id = 0;
     game_instance* game = nullptr;
     std::wstring name = L"Statistic";

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "scripting/script_handle.h"
 
 class game_instance;
 class color;
@@ -10,6 +11,8 @@ class player;
 // A side of the match: name, score, spawn point and kit colours.
 class team {
 public:
+    // Scripts reach this record through the anchor's shell (scripting/script_handle.h).
+    script_anchor script;
     int32_t id = 0;
     int32_t score = 1; // start_game zeroes it, so a team made mid-game reads 1 until the next game
     game_instance* game = nullptr;

@@ -7,6 +7,7 @@
 
 #include "net/network_packet.h"
 #include "net/server_limits.h"
+#include "scripting/script_handle.h"
 
 class game_instance;
 class bot;
@@ -17,6 +18,8 @@ class player;
 // One participant: a person connected over the network, or the record behind a bot.
 class client {
 public:
+    // Scripts reach this record through the anchor's shell (scripting/script_handle.h).
+    script_anchor script;
     int32_t id = 0;
     bot* bot_ref = nullptr; // the bot this record belongs to, none for a network client
     bool admin = false;

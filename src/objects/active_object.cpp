@@ -245,6 +245,7 @@ void active_object::unload()
 
     if (engine && engine->active_object_pass_depth > 0) {
         removed = true;
+        script.detach(); // gone for scripts now, though freed only when the pass ends
         engine->retired_active_objects.push_back(this);
         // Out of the world until it is freed: the callback that removed it may step the
         // world (start_play lets new skaters settle), and a removed puck must not take part.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/constants.h"
+#include "scripting/script_handle.h"
 
 class game_instance;
 class engine_instance;
@@ -16,6 +17,8 @@ struct physics_collision;
 // volumes, triggers) and then applies its own damping, speed limit and ice friction.
 class active_object {
 public:
+    // Scripts reach this record through the anchor's shell (scripting/script_handle.h).
+    script_anchor script;
     int32_t id = 0;
     int32_t type = ACTIVE_OBJECT_TYPE_NONE;
     bool initialized = false;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "scripting/script_handle.h"
 
 class game_instance;
 class client;
@@ -11,6 +12,8 @@ class position;
 // team and position it asked for at creation.
 class bot {
 public:
+    // Scripts reach this record through the anchor's shell (scripting/script_handle.h).
+    script_anchor script;
     int32_t id = 0;
     game_instance* game = nullptr;
     client* _client = nullptr;

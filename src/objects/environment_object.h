@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/constants.h"
+#include "scripting/script_handle.h"
 
 class game_instance;
 class graphics_object;
@@ -13,6 +14,8 @@ class physics_object;
 // from its parameters; on the server it is its physics pieces.
 class environment_object {
 public:
+    // Scripts reach this record through the anchor's shell (scripting/script_handle.h).
+    script_anchor script;
     int32_t id = 0;
     int32_t type = ENVIRONMENT_OBJECT_TYPE_NONE;
     int32_t child_group = ENVIRONMENT_CHILD_GROUP_BOARDS; // copied into every wall piece

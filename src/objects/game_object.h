@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/constants.h"
+#include "scripting/script_handle.h"
 
 class game_instance;
 class graphics_object;
@@ -14,6 +15,8 @@ class physics_object;
 // with a mass of 0 or more and for every trigger, a physics object.
 class game_object {
 public:
+    // Scripts reach this record through the anchor's shell (scripting/script_handle.h).
+    script_anchor script;
     bool initialized = false;
     int32_t id = 0;
     uint8_t type = GAME_OBJECT_TYPE_NONE;

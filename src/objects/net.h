@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/constants.h"
+#include "scripting/script_handle.h"
 
 class game_instance;
 class team;
@@ -13,6 +14,8 @@ class physics_object;
 // static geometry. A puck touching the goal volume asks the engine for a goal.
 class net {
 public:
+    // Scripts reach this record through the anchor's shell (scripting/script_handle.h).
+    script_anchor script;
     int32_t id = 0;
     uint8_t type = NET_TYPE_SQUARE;
     game_instance* game = nullptr;

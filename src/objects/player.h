@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/constants.h"
+#include "scripting/script_handle.h"
 
 class game_instance;
 class client;
@@ -29,6 +30,8 @@ struct player_interpolation {
 // become motor stops, forces and torques every pass; the physics step does the rest.
 class player {
 public:
+    // Scripts reach this record through the anchor's shell (scripting/script_handle.h).
+    script_anchor script;
     int32_t id = 0;
     client* _client = nullptr;
     class position* _position = nullptr;

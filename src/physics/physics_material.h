@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include "scripting/script_handle.h"
 
 class physics_instance;
 
@@ -7,6 +8,8 @@ class physics_instance;
 // `mode` is a set of ODE contact mode bits; the floats are ODE surface parameters.
 class physics_material {
 public:
+    // Scripts reach this record through the anchor's shell (scripting/script_handle.h).
+    script_anchor script;
     int32_t id = 0;
     physics_instance* owner = nullptr;
     int32_t mode = 20; // bounce with a soft constraint force mixing

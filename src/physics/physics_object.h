@@ -6,6 +6,7 @@
 
 #include "common/constants.h"
 #include "physics/physics_collision.h"
+#include "scripting/script_handle.h"
 
 class graphics_object;
 class physics_instance;
@@ -25,6 +26,8 @@ enum : int32_t {
 // the contacts of the last step from the two collision lists.
 class physics_object {
 public:
+    // Scripts reach this record through the anchor's shell (scripting/script_handle.h).
+    script_anchor script;
     int32_t id = 0;
     int32_t type = physics_object_type_none;
     int32_t child_group = 0;

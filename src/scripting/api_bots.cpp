@@ -1,6 +1,10 @@
 #include <string>
 
 #include "engine/engine_instance.h"
+#include "engine/position.h"
+#include "engine/team.h"
+#include "objects/bot.h"
+#include "scripting/api_binding.h"
 #include "scripting/script_api.h"
 
 using namespace AngelScript;
@@ -8,7 +12,7 @@ using namespace AngelScript;
 namespace {
 
 // The script's string arrives by value.
-bot* create_bot(std::string bot_name, team* input_team, position* input_position, engine_instance* engine)
+bot* create_bot(engine_instance* engine, std::string bot_name, team* input_team, position* input_position)
 {
     return engine->create_bot(bot_name, input_team, input_position);
 }
@@ -18,8 +22,8 @@ bot* create_bot(std::string bot_name, team* input_team, position* input_position
 void register_engine_bot_methods(asIScriptEngine* engine)
 {
     const char* type = "engine_instance";
-    engine->RegisterObjectMethod(type, "bot &create_bot(string bot_name, team &input_team, position &input_position)",
-                                 asFUNCTION(create_bot), asCALL_CDECL_OBJLAST);
-    engine->RegisterObjectMethod(type, "void remove_bot(bot &input_bot)", asMETHOD(engine_instance, remove_bot), asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "void remove_all_bots()", asMETHOD(engine_instance, remove_all_bots), asCALL_THISCALL);
+    register_function<&create_bot>(engine, type,
+        "bot &create_bot(string bot_name, team &input_team, position &input_position)");
+    register_method<&engine_instance::remove_bot>(engine, type, "void remove_bot(bot &input_bot)");
+    register_method<&engine_instance::remove_all_bots>(engine, type, "void remove_all_bots()");
 }

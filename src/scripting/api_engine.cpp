@@ -1,6 +1,11 @@
 #include <string>
 
 #include "engine/engine_instance.h"
+#include "engine/color.h"
+#include "engine/position.h"
+#include "engine/statistic.h"
+#include "engine/team.h"
+#include "scripting/api_binding.h"
 #include "scripting/api_core.h"
 
 using namespace AngelScript;
@@ -8,7 +13,7 @@ using namespace AngelScript;
 namespace {
 
 // The script's string arrives by value; the engine widens it byte by byte.
-void server_send_notice(std::string input_text, engine_instance* engine)
+void server_send_notice(engine_instance* engine, std::string input_text)
 {
     engine->server_send_notice(input_text);
 }
@@ -35,23 +40,17 @@ void register_engine_properties(asIScriptEngine* engine)
 
 void register_engine_elimination_methods(asIScriptEngine* engine)
 {
-    engine->RegisterObjectMethod("engine_instance", "void clear_eliminations()", asMETHOD(engine_instance, clear_eliminations),
-                                 asCALL_THISCALL);
+    register_method<&engine_instance::clear_eliminations>(engine, "engine_instance", "void clear_eliminations()");
 }
 
 void register_engine_record_methods(asIScriptEngine* engine)
 {
     const char* type = "engine_instance";
-    engine->RegisterObjectMethod(type, "void server_send_notice(string input_text)", asFUNCTION(server_send_notice),
-                                 asCALL_CDECL_OBJLAST);
-    engine->RegisterObjectMethod(type, "color &create_color(int r, int g, int b, int a)", asMETHOD(engine_instance, create_color),
-                                 asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "team &create_team()", asMETHOD(engine_instance, create_team), asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "position &create_position()", asMETHOD(engine_instance, create_position),
-                                 asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "statistic &create_statistic()", asMETHOD(engine_instance, create_statistic),
-                                 asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "void set_map_size(float size_x, float size_y)", asMETHOD(engine_instance, set_map_size),
-                                 asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "void start_play()", asMETHOD(engine_instance, start_play), asCALL_THISCALL);
+    register_function<&server_send_notice>(engine, type, "void server_send_notice(string input_text)");
+    register_method<&engine_instance::create_color>(engine, type, "color &create_color(int r, int g, int b, int a)");
+    register_method<&engine_instance::create_team>(engine, type, "team &create_team()");
+    register_method<&engine_instance::create_position>(engine, type, "position &create_position()");
+    register_method<&engine_instance::create_statistic>(engine, type, "statistic &create_statistic()");
+    register_method<&engine_instance::set_map_size>(engine, type, "void set_map_size(float size_x, float size_y)");
+    register_method<&engine_instance::start_play>(engine, type, "void start_play()");
 }

@@ -7,12 +7,14 @@ using namespace AngelScript;
 void register_global_properties(asIScriptEngine* engine, scripting_instance& host)
 {
     // Bound to the pointer fields themselves, not to copies: a script always reaches the
-    // current engine, which is created after the host and replaced between runs.
+    // current engine, which is created after the host and replaced between runs. The
+    // handles are const: the engine relies on these fields, and a script that assigns one
+    // gets a build error instead of nulling the game's own pointer.
     game_instance* owner = host.game;
-    engine->RegisterGlobalProperty("physics_instance @_physics", &owner->physics);
-    engine->RegisterGlobalProperty("engine_instance @_engine", &owner->engine);
-    engine->RegisterGlobalProperty("graphics_instance @_graphics", &owner->graphics);
-    engine->RegisterGlobalProperty("game_instance @_game", &host.game);
+    engine->RegisterGlobalProperty("physics_instance @const _physics", &owner->physics);
+    engine->RegisterGlobalProperty("engine_instance @const _engine", &owner->engine);
+    engine->RegisterGlobalProperty("graphics_instance @const _graphics", &owner->graphics);
+    engine->RegisterGlobalProperty("game_instance @const _game", &host.game);
 }
 
 namespace {

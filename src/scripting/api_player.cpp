@@ -2,6 +2,7 @@
 
 #include "net/client.h"
 #include "objects/player.h"
+#include "scripting/api_binding.h"
 #include "scripting/script_api.h"
 
 using namespace AngelScript;
@@ -25,10 +26,10 @@ client* client_of(player* skater)
 void register_player_members(asIScriptEngine* engine)
 {
     const char* type = "player";
-    engine->RegisterObjectProperty(type, "int id", asOFFSET(player, id));
-    engine->RegisterObjectProperty(type, "client @_client", asOFFSET(player, _client));
-    engine->RegisterObjectMethod(type, "void super_jump()", asMETHOD(player, super_jump), asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "void eliminate()", asMETHOD(player, eliminate), asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "void uneliminate()", asMETHOD(player, uneliminate), asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "client &get_client()", asFUNCTION(client_of), asCALL_CDECL_OBJLAST);
+    register_field<&player::id>(engine, type, "int", "id");
+    register_handle_field<&player::_client>(engine, type, "client", "_client");
+    register_method<&player::super_jump>(engine, type, "void super_jump()");
+    register_method<&player::eliminate>(engine, type, "void eliminate()");
+    register_method<&player::uneliminate>(engine, type, "void uneliminate()");
+    register_function<&client_of>(engine, type, "client &get_client()");
 }

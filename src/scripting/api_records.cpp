@@ -5,6 +5,8 @@
 #include "engine/statistic.h"
 #include "engine/team.h"
 #include "net/client.h"
+#include "objects/player.h"
+#include "scripting/api_binding.h"
 #include "scripting/api_core.h"
 
 using namespace AngelScript;
@@ -42,17 +44,15 @@ std::string get_abbreviation(Record* record)
 template <class Record>
 void register_name_properties(asIScriptEngine* engine, const char* type)
 {
-    engine->RegisterObjectMethod(type, "string get_name() property", asFUNCTION(get_name<Record>), asCALL_CDECL_OBJLAST);
-    engine->RegisterObjectMethod(type, "string get_abbreviation() property", asFUNCTION(get_abbreviation<Record>),
-                                 asCALL_CDECL_OBJLAST);
+    register_function<&get_name<Record>>(engine, type, "string get_name() property");
+    register_function<&get_abbreviation<Record>>(engine, type, "string get_abbreviation() property");
 }
 
 template <class Record>
 void register_name_setters(asIScriptEngine* engine, const char* type)
 {
-    engine->RegisterObjectMethod(type, "void set_name(string name) property", asMETHOD(Record, set_name), asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "void set_abbreviation(string abbreviation) property",
-                                 asMETHOD(Record, set_abbreviation), asCALL_THISCALL);
+    register_method<&Record::set_name>(engine, type, "void set_name(string name) property");
+    register_method<&Record::set_abbreviation>(engine, type, "void set_abbreviation(string abbreviation) property");
 }
 
 } // namespace
@@ -60,28 +60,28 @@ void register_name_setters(asIScriptEngine* engine, const char* type)
 void register_color_members(asIScriptEngine* engine)
 {
     const char* type = "color";
-    engine->RegisterObjectProperty(type, "int id", asOFFSET(color, id));
-    engine->RegisterObjectProperty(type, "uint8 r", asOFFSET(color, r));
-    engine->RegisterObjectProperty(type, "uint8 g", asOFFSET(color, g));
-    engine->RegisterObjectProperty(type, "uint8 b", asOFFSET(color, b));
-    engine->RegisterObjectProperty(type, "uint8 a", asOFFSET(color, a));
+    register_field<&color::id>(engine, type, "int", "id");
+    register_field<&color::r>(engine, type, "uint8", "r");
+    register_field<&color::g>(engine, type, "uint8", "g");
+    register_field<&color::b>(engine, type, "uint8", "b");
+    register_field<&color::a>(engine, type, "uint8", "a");
 }
 
 void register_client_members(asIScriptEngine* engine)
 {
     const char* type = "client";
-    engine->RegisterObjectProperty(type, "team @_team", asOFFSET(client, _team));
-    engine->RegisterObjectProperty(type, "position @_position", asOFFSET(client, _position));
-    engine->RegisterObjectProperty(type, "player @_player", asOFFSET(client, _player));
-    engine->RegisterObjectProperty(type, "string name", asOFFSET(client, name));
-    engine->RegisterObjectMethod(type, "void eliminate()", asMETHOD(client, eliminate), asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "void uneliminate()", asMETHOD(client, uneliminate), asCALL_THISCALL);
+    register_assignable_handle_field<&client::_team>(engine, type, "team", "_team");
+    register_assignable_handle_field<&client::_position>(engine, type, "position", "_position");
+    register_handle_field<&client::_player>(engine, type, "player", "_player");
+    register_field<&client::name>(engine, type, "string", "name");
+    register_method<&client::eliminate>(engine, type, "void eliminate()");
+    register_method<&client::uneliminate>(engine, type, "void uneliminate()");
 }
 
 void register_statistic_members(asIScriptEngine* engine)
 {
     const char* type = "statistic";
-    engine->RegisterObjectProperty(type, "int id", asOFFSET(statistic, id));
+    register_field<&statistic::id>(engine, type, "int", "id");
     register_name_properties<statistic>(engine, type);
     register_name_setters<statistic>(engine, type);
 }
@@ -89,31 +89,24 @@ void register_statistic_members(asIScriptEngine* engine)
 void register_position_members(asIScriptEngine* engine)
 {
     const char* type = "position";
-    engine->RegisterObjectProperty(type, "int id", asOFFSET(position, id));
+    register_field<&position::id>(engine, type, "int", "id");
     register_name_properties<position>(engine, type);
     register_name_setters<position>(engine, type);
-    engine->RegisterObjectMethod(type, "void set_spawn(float _spawn_distance, float _spawn_angle)",
-                                 asMETHOD(position, set_spawn), asCALL_THISCALL);
+    register_method<&position::set_spawn>(engine, type, "void set_spawn(float _spawn_distance, float _spawn_angle)");
 }
 
 void register_team_members(asIScriptEngine* engine)
 {
     const char* type = "team";
-    engine->RegisterObjectProperty(type, "int id", asOFFSET(team, id));
+    register_field<&team::id>(engine, type, "int", "id");
     register_name_properties<team>(engine, type);
     register_name_setters<team>(engine, type);
-    engine->RegisterObjectMethod(type, "void set_spawn(float _spawn_x, float _spawn_y, float _spawn_z,float _spawn_yaw)",
-                                 asMETHOD(team, set_spawn), asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "void set_color_stick(color &input_color)", asMETHOD(team, set_color_stick),
-                                 asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "void set_color_shirt(color &input_color)", asMETHOD(team, set_color_shirt),
-                                 asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "void set_color_pants(color &input_color)", asMETHOD(team, set_color_pants),
-                                 asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "void set_color_gloves(color &input_color)", asMETHOD(team, set_color_gloves),
-                                 asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "void set_color_hat(color &input_color)", asMETHOD(team, set_color_hat),
-                                 asCALL_THISCALL);
-    engine->RegisterObjectMethod(type, "void set_color_net(color &input_color)", asMETHOD(team, set_color_net),
-                                 asCALL_THISCALL);
+    register_method<&team::set_spawn>(engine, type,
+        "void set_spawn(float _spawn_x, float _spawn_y, float _spawn_z,float _spawn_yaw)");
+    register_method<&team::set_color_stick>(engine, type, "void set_color_stick(color &input_color)");
+    register_method<&team::set_color_shirt>(engine, type, "void set_color_shirt(color &input_color)");
+    register_method<&team::set_color_pants>(engine, type, "void set_color_pants(color &input_color)");
+    register_method<&team::set_color_gloves>(engine, type, "void set_color_gloves(color &input_color)");
+    register_method<&team::set_color_hat>(engine, type, "void set_color_hat(color &input_color)");
+    register_method<&team::set_color_net>(engine, type, "void set_color_net(color &input_color)");
 }

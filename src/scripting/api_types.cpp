@@ -1,16 +1,48 @@
+#include <string>
+
+#include "scripting/api_binding.h"
 #include "scripting/api_core.h"
 
 using namespace AngelScript;
 
+void raise_script_exception(const std::string& text)
+{
+    if (asIScriptContext* context = asGetActiveContext()) context->SetException(text.c_str());
+}
+
+void register_kept_type(asIScriptEngine* engine, const char* type)
+{
+    engine->RegisterObjectType(type, 0, asOBJ_REF);
+    engine->RegisterObjectBehaviour(type, asBEHAVE_ADDREF, "void f()", asMETHOD(script_shell, add_ref),
+                                    asCALL_THISCALL);
+    engine->RegisterObjectBehaviour(type, asBEHAVE_RELEASE, "void f()", asMETHOD(script_shell, release),
+                                    asCALL_THISCALL);
+}
+
 void register_object_types(asIScriptEngine* engine)
 {
-    // The engine owns every record; scripts hold plain references and handles and can
-    // neither create, copy nor free one, so none of them is reference counted.
-    static constexpr const char* TYPES[] = {
-        "game_instance", "graphics_instance", "graphics_object", "game_object", "active_object",
-        "environment_object", "physics_material", "physics_space", "physics_object", "physics_instance",
-        "physics_joint", "player", "engine_instance", "net", "color",
-        "team", "position", "client", "statistic", "bot",
+    // The engine owns every record: scripts can neither create, copy nor free one. The
+    // records the engine removes during a mod's life are counted shells (api_binding.h),
+    // so a handle a script kept fails safely once its record is gone; the objects that
+    // outlive every script (the game, the engine, the physics world and its spaces, and
+    // the presentation types the server never makes) stay plain uncounted references.
+    struct type_entry {
+        const char* name;
+        bool kept;
     };
-    for (const char* type : TYPES) engine->RegisterObjectType(type, 0, asOBJ_REF | asOBJ_NOCOUNT);
+    static constexpr type_entry TYPES[] = {
+        {"game_instance", false},   {"graphics_instance", false}, {"graphics_object", false},
+        {"game_object", true},      {"active_object", true},      {"environment_object", true},
+        {"physics_material", true}, {"physics_space", false},     {"physics_object", true},
+        {"physics_instance", false}, {"physics_joint", false},    {"player", true},
+        {"engine_instance", false}, {"net", true},                {"color", true},
+        {"team", true},             {"position", true},           {"client", true},
+        {"statistic", true},        {"bot", true},
+    };
+    for (const type_entry& type : TYPES) {
+        if (type.kept)
+            register_kept_type(engine, type.name);
+        else
+            engine->RegisterObjectType(type.name, 0, asOBJ_REF | asOBJ_NOCOUNT);
+    }
 }

@@ -15,6 +15,9 @@
 #include "common/regular_file.h"
 #include "common/text.h"
 #include "engine/engine_instance.h"
+#include "objects/active_object.h"
+#include "objects/player.h"
+#include "scripting/api_binding.h"
 #include "scripting/script_api.h"
 #include "scripting/script_time_limit.h"
 
@@ -98,7 +101,18 @@ int add_mod_file(CScriptBuilder& builder, const std::string& path)
     return add_section(builder, used, source.text);
 }
 
+// The hooks the engine calls during play share the pass budget; every other call (the
+// lifecycle hooks, and the calls tools and tests make) has the lifecycle limit.
+constexpr const char* HOOKS_DURING_PLAY[] = {"void _team_point()", "void _end_round()", "void _end_game()"};
+
 } // namespace
+
+scripting_instance::call_kind scripting_instance::kind_of_hook(const std::string& declaration)
+{
+    for (const char* hook : HOOKS_DURING_PLAY)
+        if (declaration == hook) return call_kind::during_play;
+    return call_kind::lifecycle;
+}
 
 scripting_instance::~scripting_instance()
 {
@@ -141,6 +155,7 @@ bool scripting_instance::deinitialize()
 bool scripting_instance::load_script(const char* path)
 {
     console_line(std::string("Executing Script ") + path + "...");
+    disabled_functions.clear(); // a reloaded mod starts with every function callable
     if (!script_engine) {
         console_line("Unrecoverable error while starting a new module.");
         return false;
@@ -186,7 +201,7 @@ std::vector<std::string> scripting_instance::declarations_named(const std::strin
     return found;
 }
 
-bool scripting_instance::run_function(const char* label, const std::string& declaration,
+bool scripting_instance::run_function(const char* label, const std::string& declaration, call_kind kind,
                                       const std::function<void(asIScriptContext&)>& set_argument, bool is_callback)
 {
     asIScriptFunction* function = find_function(declaration);
@@ -194,6 +209,9 @@ bool scripting_instance::run_function(const char* label, const std::string& decl
         last_outcome = script_call_outcome::missing;
         return false;
     }
+    // A function not called now (stopped earlier, or over this pass's budget) prints
+    // nothing: a callback fires on every contact, and its stop was reported once.
+    if (function && !may_call(declaration, kind)) return true;
 
     console_line(BANNER);
     console_line(label + declaration);
@@ -210,64 +228,112 @@ bool scripting_instance::run_function(const char* label, const std::string& decl
     asIScriptContext* context = script_engine->CreateContext();
     context->Prepare(function);
     if (set_argument) set_argument(*context);
-    if (call_depth == 0) outermost_call_start_ms = process_clock::now();
-    const int64_t started_us = process_clock::now_us();
-    script_time_limit limit(*context, outermost_call_start_ms, call_time_limit_ms);
-    ++call_depth;
-    int result = context->Execute();
-    --call_depth;
-    server_metrics& metrics = server_metrics_now();
-    // Only outermost calls count as time: a nested call's time is inside its caller's.
-    if (call_depth == 0) metrics.script_call_finished(process_clock::now_us() - started_us);
-
-    last_outcome = script_call_outcome::completed;
-    if (result == asEXECUTION_EXCEPTION) {
-        const char* text = context->GetExceptionString();
-        console_line(std::string("An exception '") + (text ? text : "") + "' occurred. Please correct the code and try again.");
-        console_line(exception_location(*context));
-        last_outcome = script_call_outcome::exception;
-        metrics.script_exceptions.add();
-    } else if (limit.expired()) {
-        console_line("The script function '" + declaration + "' ran longer than " + std::to_string(call_time_limit_ms) +
-                     " ms and was stopped.");
-        last_outcome = script_call_outcome::aborted;
-        metrics.script_calls_stopped.add();
-    }
+    execute(*context, declaration, kind);
     context->Release();
     return true;
 }
 
+void scripting_instance::begin_pass()
+{
+    pass_budget_left_ms = pass_budget_ms;
+}
+
+bool scripting_instance::may_call(const std::string& declaration, call_kind kind)
+{
+    // A function a limit stopped once would most likely be stopped again, costing the
+    // match its whole limit each time: it stays off until the mod is reloaded.
+    if (disabled_functions.count(declaration)) {
+        last_outcome = script_call_outcome::disabled;
+        return false;
+    }
+    // Outermost calls during play wait for the next pass once this one's budget is spent;
+    // nested calls run on the time of the call that made them.
+    if (call_depth == 0 && kind == call_kind::during_play && pass_budget_ms > 0 && pass_budget_left_ms <= 0) {
+        last_outcome = script_call_outcome::over_budget;
+        return false;
+    }
+    return true;
+}
+
+int32_t scripting_instance::limit_for(call_kind kind) const
+{
+    if (kind == call_kind::lifecycle) return call_time_limit_ms;
+    if (pass_budget_ms <= 0) return 0;
+    return pass_budget_left_ms;
+}
+
+void scripting_instance::execute(asIScriptContext& context, const std::string& declaration, call_kind kind)
+{
+    int32_t start_ms = process_clock::now();
+    const int64_t started_us = process_clock::now_us();
+    if (call_depth == 0) {
+        outermost_call_start_ms = start_ms;
+        outermost_limit_ms = limit_for(kind);
+    }
+    script_time_limit limit(context, outermost_call_start_ms, outermost_limit_ms);
+    ++call_depth;
+    int result = context.Execute();
+    --call_depth;
+    if (call_depth == 0 && kind == call_kind::during_play)
+        pass_budget_left_ms -= process_clock::elapsed(process_clock::now(), start_ms);
+    // Only outermost calls count as time: a nested call's time is inside its caller's.
+    if (call_depth == 0) server_metrics_now().script_call_finished(process_clock::now_us() - started_us);
+    report_outcome(context, result, limit.expired(), declaration);
+}
+
+void scripting_instance::report_outcome(asIScriptContext& context, int result, bool expired, const std::string& declaration)
+{
+    last_outcome = script_call_outcome::completed;
+    if (result == asEXECUTION_EXCEPTION) {
+        const char* text = context.GetExceptionString();
+        console_line(std::string("An exception '") + (text ? text : "") + "' occurred. Please correct the code and try again.");
+        console_line(exception_location(context));
+        last_outcome = script_call_outcome::exception;
+        server_metrics_now().script_exceptions.add();
+        ++script_errors;
+    } else if (expired) {
+        console_line("The script function '" + declaration + "' ran longer than " + std::to_string(outermost_limit_ms) +
+                     " ms and was stopped. It is not called again until the mod is reloaded.");
+        last_outcome = script_call_outcome::aborted;
+        disabled_functions.insert(declaration);
+        server_metrics_now().script_calls_stopped.add();
+        ++stopped_calls;
+        ++script_errors;
+    }
+}
+
 bool scripting_instance::run_void_function(const std::string& declaration)
 {
-    return run_function("Script Function: ", declaration, nullptr);
+    return run_function("Script Function: ", declaration, kind_of_hook(declaration), nullptr);
 }
 
 bool scripting_instance::run_void_function_int(const std::string& declaration, int value)
 {
-    return run_function("Script Function (int): ", declaration,
+    return run_function("Script Function (int): ", declaration, kind_of_hook(declaration),
                         [value](asIScriptContext& context) { context.SetArgDWord(0, static_cast<asDWORD>(value)); });
 }
 
 bool scripting_instance::run_void_function_string(const std::string& declaration, const std::string& value)
 {
     // The context copies the string into the call's own argument.
-    return run_function("Script Function (string): ", declaration, [&value](asIScriptContext& context) {
-        context.SetArgObject(0, const_cast<std::string*>(&value));
-    });
+    return run_function("Script Function (string): ", declaration, kind_of_hook(declaration),
+                        [&value](asIScriptContext& context) {
+                            context.SetArgObject(0, const_cast<std::string*>(&value));
+                        });
 }
 
+// Trigger callbacks run during play. The script receives the record's shell, so a skater
+// or puck it keeps fails safely once the engine has removed it.
 bool scripting_instance::run_void_function_player(const std::string& declaration, player* value)
 {
-    return run_function(
-        "Script Function (player): ", declaration,
-        [value](asIScriptContext& context) { context.SetArgObject(0, value); }, true);
+    return run_function("Script Function (player): ", declaration, call_kind::during_play,
+                        [value](asIScriptContext& context) { context.SetArgObject(0, shell_of(value)); }, true);
 }
 
 bool scripting_instance::run_void_function_active_object(const std::string& declaration, active_object* value)
 {
-    return run_function(
-        "Script Function: ", declaration, [value](asIScriptContext& context) { context.SetArgObject(0, value); },
-        true);
+    return run_function("Script Function: ", declaration, call_kind::during_play,
+                        [value](asIScriptContext& context) { context.SetArgObject(0, shell_of(value)); }, true);
 }
 
 void MessageCallback(const asSMessageInfo* message, void* parameter)

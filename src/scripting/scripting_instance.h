@@ -4,7 +4,10 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
+
+#include "common/constants.h"
 
 namespace AngelScript {
 class asIScriptEngine;
@@ -17,11 +20,6 @@ class game_instance;
 class player;
 class active_object;
 
-// A script call may not hold the game loop longer than this. Mods build their arena in
-// milliseconds; a call still running after two seconds is stuck, and the server stops it
-// and carries on rather than freezing every match on it.
-inline constexpr int32_t SCRIPT_CALL_TIME_LIMIT_MS = 2000;
-
 // Deepest nesting of script calls. AngelScript's own default is unlimited, so runaway
 // recursion would eat memory until the process dies; this fails it fast as a script
 // exception instead. Far above what any mod's logic needs.
@@ -33,6 +31,8 @@ enum class script_call_outcome {
     missing,   // no module, or no function with that declaration
     exception, // the script raised an exception
     aborted,   // stopped after running past the time limit
+    disabled,  // not called: a limit stopped this function earlier in this mod's life
+    over_budget, // not called: this pass's budget for calls during play was spent
 };
 
 // The script host: owns the AngelScript engine with the registered API, builds the mod
@@ -43,9 +43,16 @@ public:
     AngelScript::asIScriptEngine* script_engine = nullptr;
     bool initialized = false;
 
-    // Milliseconds of the process clock one script call may run; 0 lets calls run unbounded.
+    // Milliseconds of the process clock a lifecycle call may run, and that all calls
+    // during play may run together per pass; 0 leaves that kind of call unbounded.
     int32_t call_time_limit_ms = SCRIPT_CALL_TIME_LIMIT_MS;
+    int32_t pass_budget_ms = SCRIPT_PASS_BUDGET_MS;
     script_call_outcome last_outcome = script_call_outcome::completed;
+    // Script errors (exceptions and stops by a limit) at any depth since the host started;
+    // a caller compares it before and after a call to learn whether anything failed inside.
+    int64_t script_errors = 0;
+    // Functions stopped by a limit since the host started (each is then disabled).
+    int64_t stopped_calls = 0;
 
     scripting_instance() = default;
     ~scripting_instance();
@@ -70,19 +77,37 @@ public:
     // script has when the declaration looked for is not there.
     std::vector<std::string> declarations_named(const std::string& name) const;
 
+    // A processing pass begins: calls during play get a fresh budget.
+    void begin_pass();
+
 private:
+    // How long a call may run before it is stopped.
+    enum class call_kind { lifecycle, during_play };
+
     // Script calls made while another one runs (a hook fired by an engine call the script
     // made) share the outermost call's time, so nesting cannot stretch the limit.
     int32_t call_depth = 0;
     int32_t outermost_call_start_ms = 0;
+    int32_t outermost_limit_ms = 0;
+    // Left of this pass's budget for calls during play.
+    int32_t pass_budget_left_ms = SCRIPT_PASS_BUDGET_MS;
+    // Declarations of the functions a limit stopped; emptied when a mod is (re)loaded.
+    std::unordered_set<std::string> disabled_functions;
     // Trigger callbacks run on every contact of every pass: a missing one would print its
     // report thousands of times a second and fill the disk. Each is reported once, until
     // the next build of the mod.
     std::set<std::string> reported_missing_callbacks;
 
-    bool run_function(const char* label, const std::string& declaration,
+    bool run_function(const char* label, const std::string& declaration, call_kind kind,
                       const std::function<void(AngelScript::asIScriptContext&)>& set_argument,
                       bool is_callback = false);
+    // Whether the call may start now; sets last_outcome when it may not.
+    bool may_call(const std::string& declaration, call_kind kind);
+    static call_kind kind_of_hook(const std::string& declaration);
+    // The time limit of an outermost call of this kind (0: none).
+    int32_t limit_for(call_kind kind) const;
+    void execute(AngelScript::asIScriptContext& context, const std::string& declaration, call_kind kind);
+    void report_outcome(AngelScript::asIScriptContext& context, int result, bool expired, const std::string& declaration);
 };
 
 // The script engine's message callback: build errors and warnings on the console.
