@@ -350,6 +350,35 @@ TEST(Config, StartUpWarnsWhileThePasswordIsTheBuiltInOne)
         if (c.warned) {
             EXPECT_NE(text.find("Configuration Loaded!\n" + warning), std::string::npos) << "right after loading";
         }
+
+// The script time limits are optional keys: read when present, never written.
+TEST(Config, ScriptLimitsAreOptionalKeys)
+{
+    struct limit_case {
+        const char* what;
+        const char* file;
+        int32_t lifecycle_ms;
+        int32_t pass_ms;
+        const char* line; // printed when a value is refused
+    } cases[] = {
+        {"absent", "[server]\nport=27586\n", 2000, 50, nullptr},
+        {"both set", "[server]\nscript_lifecycle_limit_ms=5000\nscript_pass_budget_ms=20\n", 5000, 20, nullptr},
+        {"0 switches a limit off", "[server]\nscript_lifecycle_limit_ms=0\nscript_pass_budget_ms=0\n", 0, 0, nullptr},
+        {"negative falls back", "[server]\nscript_pass_budget_ms=-5\n", 2000, 50,
+         "Invalid script_pass_budget_ms -5 in 'config.ini', using 50\n"},
+    };
+    for (const limit_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scoped_work_dir dir;
+        std::ofstream(dir.path() / "config.ini") << c.file;
+        config_game g;
+        std::string text = g.load();
+        EXPECT_EQ(g.instance.script_lifecycle_limit_ms, c.lifecycle_ms);
+        EXPECT_EQ(g.instance.script_pass_budget_ms, c.pass_ms);
+        if (c.line) {
+            EXPECT_NE(text.find(c.line), std::string::npos) << text;
+        }
+        EXPECT_EQ(read_file(dir.path() / "config.ini"), c.file) << "the file is left as it was";
     }
 }
 

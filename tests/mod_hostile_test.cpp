@@ -184,6 +184,14 @@ const std::vector<hostile_case>& hostile_cases()
              EXPECT_EQ(s.call("void read_group()"), script_call_outcome::exception);
          },
          {"group 5", "An exception 'physics_object was removed' occurred. Please correct the code and try again."}},
+        {"a bot removed twice",
+         "void f() {\n"
+         "    bot@ b = _engine.create_bot('Robo', _engine.create_team(), _engine.create_position());\n"
+         "    _engine.remove_bot(b);\n"
+         "    _engine.remove_bot(b);\n"
+         "}\n",
+         true, [](hostile_server& s) { EXPECT_EQ(s.call("void f()"), script_call_outcome::exception); },
+         {"An exception 'bot was removed' occurred."}},
         {"the engine handle reassigned", "void _initialize() { @_engine = null; }", false,
          [](hostile_server& s) { EXPECT_EQ(s.call("void _initialize()"), script_call_outcome::missing); },
          {"Reference is read-only", "Please correct the errors in the script and try again."}},
@@ -193,7 +201,8 @@ const std::vector<hostile_case>& hostile_cases()
          "    active_object@ b = _engine.create_active_puck(5, 1, 0, 1, 1, 1);\n"
          "    @a._physics_object = b._physics_object;\n"
          "}\n",
-         false, [](hostile_server& s) { s.faceoff(); }, {"Please correct the errors in the script and try again."}},
+         false, [](hostile_server& s) { s.faceoff(); },
+         {"The property has no set accessor", "Please correct the errors in the script and try again."}},
         {"an endless loop in a trigger callback", SPIN_IN_TRIGGER, true,
          [](hostile_server& s) {
              s.faceoff();
