@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -76,15 +77,16 @@ void BM_props_in_initialize(benchmark::State& state)
     bool within_limit = true;
     for (auto _ : state) {
         state.PauseTiming();
-        mod_scene scene(props_mod(count));
+        auto scene = std::make_unique<mod_scene>(props_mod(count));
         state.ResumeTiming();
         {
             quiet_stdout quiet;
-            scene.game->scripting->run_void_function("void _initialize()");
+            scene->game->scripting->run_void_function("void _initialize()");
         }
-        state.PauseTiming();
-        within_limit = within_limit && scene.game->scripting->last_outcome == script_call_outcome::completed &&
-                       static_cast<int64_t>(scene.game->engine->game_objects.size()) == count;
+        state.PauseTiming(); // the mod's unloading is not part of the measure
+        within_limit = within_limit && scene->game->scripting->last_outcome == script_call_outcome::completed &&
+                       static_cast<int64_t>(scene->game->engine->game_objects.size()) == count;
+        scene.reset();
         state.ResumeTiming();
     }
     state.counters["props_per_s"] = benchmark::Counter(static_cast<double>(count * state.iterations()),
