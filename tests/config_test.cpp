@@ -350,6 +350,8 @@ TEST(Config, StartUpWarnsWhileThePasswordIsTheBuiltInOne)
         if (c.warned) {
             EXPECT_NE(text.find("Configuration Loaded!\n" + warning), std::string::npos) << "right after loading";
         }
+    }
+}
 
 // The script time limits are optional keys: read when present, never written.
 TEST(Config, ScriptLimitsAreOptionalKeys)
