@@ -9,13 +9,13 @@ mkdir -p "$apt/sources.list.d"
 cat >"$apt/sources.list.d/release.sources" <<'SRC'
 Types: deb
 # a comment inside a stanza
-URIs: http://mirror.invalid/debian
+URIs: file:/srv/mirror/debian
 Suites: bookworm bookworm-updates
 Components: main contrib
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 
 Types: deb
-URIs: https://vendor.invalid/apt
+URIs: file:/srv/vendor/apt
 Suites: nodistro
 Components: main
 
@@ -26,7 +26,7 @@ Components: main
 Enabled: no
 
 Types: deb deb-src
-URIs: http://both.invalid/debian
+URIs: file:/srv/both/debian
 Suites: bookworm
 Components: main
 SRC
@@ -42,11 +42,11 @@ signed-by:
 SRC
 echo "Types: deb" >"$apt/sources.list.d/old.sources.disabled"
 cat >"$apt/sources.list" <<'SRC'
-# deb http://commented.invalid/debian bookworm main
-deb http://mirror.invalid/debian bookworm main
-  deb [signed-by=/usr/share/keyrings/k.gpg arch=amd64] http://mirror.invalid/debian-security bookworm-security main non-free
-deb https://vendor.invalid/apt cloud-sdk-bookworm main
-deb-src http://mirror.invalid/debian bookworm main
+# deb file:/srv/commented/debian bookworm main
+deb file:/srv/mirror/debian bookworm main
+  deb [signed-by=/usr/share/keyrings/k.gpg arch=amd64] file:/srv/mirror/debian-security bookworm-security main non-free
+deb file:/srv/vendor/apt cloud-sdk-bookworm main
+deb-src file:/srv/mirror/debian bookworm main
 SRC
 echo "deb file:/srv/debian bookworm-updates main" >"$apt/sources.list.d/local.list"
 
@@ -62,11 +62,11 @@ signed-by:
 
 Types: deb-src
 Suites: bookworm bookworm-updates
-URIs: http://mirror.invalid/debian
+URIs: file:/srv/mirror/debian
 Components: main contrib
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg'
-expected_list='deb-src http://mirror.invalid/debian bookworm main
-deb-src [signed-by=/usr/share/keyrings/k.gpg arch=amd64] http://mirror.invalid/debian-security bookworm-security main non-free
+expected_list='deb-src file:/srv/mirror/debian bookworm main
+deb-src [signed-by=/usr/share/keyrings/k.gpg arch=amd64] file:/srv/mirror/debian-security bookworm-security main non-free
 deb-src file:/srv/debian bookworm-updates main'
 
 failed=0
