@@ -7,8 +7,6 @@
 // Run: quellith_bench --benchmark_filter=Metrics
 #include <chrono>
 #include <ctime>
-#include <filesystem>
-#include <random>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -17,9 +15,7 @@
 #include "common/clock.h"
 #include "common/metrics.h"
 #include "engine/engine_instance.h"
-#include "engine/position.h"
-#include "engine/team.h"
-#include "objects/bot.h"
+#include "support/measured_server.h"
 #include "support/quiet_stdout.h"
 
 namespace {
@@ -37,36 +33,20 @@ public:
     explicit bot_rink(int bot_count)
     {
         quiet_stdout quiet;
-        std::random_device random;
-        work_dir = std::filesystem::temp_directory_path() / ("quellith-metrics-" + std::to_string(random()));
-        std::filesystem::create_directories(work_dir / "data/mods");
-        std::filesystem::copy(std::filesystem::path(QUELLITH_SOURCE_DIR) / "data/mods/default",
-                              work_dir / "data/mods/default", std::filesystem::copy_options::recursive);
-        previous_dir = std::filesystem::current_path();
-        std::filesystem::current_path(work_dir);
         game = new game_instance();
         game->start_headless();
         engine().load_mod();
         engine().reset_clock();
         engine().start_game();
-        for (int i = 0; i < bot_count && !engine().teams.empty() && !engine().positions.empty(); ++i) {
-            team* side = engine().teams[static_cast<size_t>(i) % engine().teams.size()];
-            position* place = engine().positions[(static_cast<size_t>(i) / engine().teams.size()) % engine().positions.size()];
-            engine().create_bot("Bot " + std::to_string(i + 1), side, place);
-        }
+        add_bots(engine(), bot_count);
     }
 
     ~bot_rink()
     {
         quiet_stdout quiet;
-        engine().release_records();
-        delete game->engine;
-        game->engine = nullptr;
-        game->deinitialize();
+        game->stop_headless();
         delete game;
         game = nullptr;
-        std::filesystem::current_path(previous_dir);
-        std::filesystem::remove_all(work_dir);
     }
 
     bot_rink(const bot_rink&) = delete;
@@ -75,8 +55,7 @@ public:
     engine_instance& engine() { return *game->engine; }
 
 private:
-    std::filesystem::path work_dir;
-    std::filesystem::path previous_dir;
+    default_mod_dir work_dir;
 };
 
 // The metric updates of one pass, as the engine, the physics, the scripts and the host

@@ -37,11 +37,7 @@ public:
     ~mod_scene()
     {
         quiet_stdout quiet;
-        game->engine->release_records();
-        delete game->engine;
-        game->engine = nullptr;
-        game->scripting->deinitialize();
-        game->physics->deinitialize();
+        game->stop_headless();
         delete game;
         ::game = nullptr;
         std::filesystem::remove(file);

@@ -18,6 +18,7 @@
 #include "net/client.h"
 #include "objects/active_object.h"
 #include "objects/player.h"
+#include "objects/skater_fidelity.h"
 #include "objects/environment_object.h"
 #include "objects/game_object.h"
 #include "objects/net.h"
@@ -57,11 +58,7 @@ public:
     ~skater_scene()
     {
         quiet_stdout quiet;
-        game->engine->release_records();
-        delete game->engine;
-        game->engine = nullptr;
-        game->scripting->deinitialize();
-        game->physics->deinitialize();
+        game->stop_headless();
         delete game;
         ::game = nullptr;
     }
@@ -152,33 +149,6 @@ void drive(player& skater, int tick, int phase)
     skater.stick_pitch = 0.4f * std::sin(0.013f * static_cast<float>(t));
     skater.body_yaw = 0.3f * std::sin(0.02f * static_cast<float>(t));
     skater.blade_angle = std::sin(0.007f * static_cast<float>(t));
-}
-
-// How far apart the two bodies of the worst ball joint hold its anchor.
-double worst_ball_gap(const physics_instance& physics)
-{
-    double worst = 0;
-    for (const physics_joint* joint : physics.joints) {
-        if (dJointGetType(joint->joint) != dJointTypeBall) continue;
-        dVector3 first;
-        dVector3 second;
-        dJointGetBallAnchor(joint->joint, first);
-        dJointGetBallAnchor2(joint->joint, second);
-        worst = std::max(worst, std::hypot(first[0] - second[0], first[1] - second[1], first[2] - second[2]));
-    }
-    return worst;
-}
-
-// The blade furthest from its own lower body (about 66 as built).
-double worst_blade_distance(const std::vector<player*>& skaters)
-{
-    double worst = 0;
-    for (const player* skater : skaters) {
-        const dReal* blade = dBodyGetPosition(skater->stick->body);
-        const dReal* body = dBodyGetPosition(skater->lower_body->body);
-        worst = std::max(worst, std::hypot(blade[0] - body[0], blade[1] - body[1], blade[2] - body[2]));
-    }
-    return worst;
 }
 
 struct pass_times {

@@ -214,21 +214,6 @@ TEST(MetricsEndpoint, ScrapedDuringABotMatch)
     stop(server);
 }
 
-namespace {
-
-// A server-mode game_instance with only what configuration needs.
-struct config_game {
-    game_instance instance;
-    config_game()
-    {
-        instance.network_type = 0;
-        instance.graphics = new graphics_instance();
-        instance.graphics->game = &instance;
-    }
-};
-
-} // namespace
-
 TEST(MetricsEndpoint, SettingsAreOptionalKeys)
 {
     struct example {

@@ -27,32 +27,6 @@ const char* DEFAULT_CONFIG =
     "[server]\nname=Untitled Server\nmotd=Welcome to untitled server\nport=27586\ntick_rate=30\n"
     "password=80417\n";
 
-std::string read_file(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A server-mode game_instance with only what configuration needs.
-struct config_game {
-    game_instance instance;
-    config_game()
-    {
-        instance.network_type = 0;
-        instance.graphics = new graphics_instance();
-        instance.graphics->game = &instance;
-    }
-    std::string load()
-    {
-        testing::internal::CaptureStdout();
-        loaded = instance.initialize_configuration();
-        return testing::internal::GetCapturedStdout();
-    }
-    bool loaded = false;
-};
-
 // Root reads files whatever their mode; while it lives, a root test process acts as an
 // ordinary user for file access, so a mode that forbids reading really does.
 class unprivileged_file_access {

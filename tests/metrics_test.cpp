@@ -357,10 +357,7 @@ TEST(Metrics, DeployFilesNameOnlyServedMetrics)
     }
     for (const char* file : {"deploy/grafana/quellith-dashboard.json", "deploy/prometheus/quellith-alerts.yml"}) {
         SCOPED_TRACE(file);
-        std::ifstream in(source_dir() / file);
-        std::stringstream text;
-        text << in.rdbuf();
-        const std::string content = text.str();
+        const std::string content = read_file(source_dir() / file);
         ASSERT_FALSE(content.empty());
         const std::regex metric_name("\\b(quellith|process)_[a-z_]+");
         size_t named = 0;

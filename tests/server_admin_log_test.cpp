@@ -17,14 +17,6 @@
 
 namespace {
 
-std::string file_text(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 std::vector<std::string> lines_of(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -58,7 +50,7 @@ protected:
         speaker.pump(40);
     }
 
-    std::string log() const { return file_text(work_dir.path() / SERVER_ADMIN_LOG_FILE); }
+    std::string log() const { return read_file(work_dir.path() / SERVER_ADMIN_LOG_FILE); }
 };
 
 struct logged_case {
@@ -168,8 +160,8 @@ TEST(admin_log_file, RotationBoundsTheDiskItTakes)
     EXPECT_LE(std::filesystem::file_size("audit.log.1"), 1000u);
     EXPECT_GT(std::filesystem::file_size("audit.log.1"), 1000u - line_size - 2) << "a file is filled before it rotates";
     // The newest line is the last one of the current file; nothing is lost between the two.
-    const std::vector<std::string> current = lines_of(file_text("audit.log"));
-    const std::vector<std::string> previous = lines_of(file_text("audit.log.1"));
+    const std::vector<std::string> current = lines_of(read_file("audit.log"));
+    const std::vector<std::string> previous = lines_of(read_file("audit.log.1"));
     EXPECT_NE(current.back().find("client=199 "), std::string::npos);
     EXPECT_NE(previous.back().find("client=" + std::to_string(199 - current.size()) + " "), std::string::npos);
 }

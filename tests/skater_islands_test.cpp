@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "objects/skater_fidelity.h"
 #include "physics/body_state.h"
 #include "physics/physics_islands.h"
 #include "skater_fixture.h"
@@ -52,37 +53,6 @@ TEST_F(skater_rink, JointsJoinIslands)
     EXPECT_EQ(physics.islands.largest_rows, 6);
     EXPECT_DOUBLE_EQ(physics.islands.row_cubes, 216);
 }
-
-namespace {
-
-// How far apart the two bodies of the worst ball joint hold its anchor.
-double worst_ball_gap(const physics_instance& physics)
-{
-    double worst = 0;
-    for (const physics_joint* joint : physics.joints) {
-        if (dJointGetType(joint->joint) != dJointTypeBall) continue;
-        dVector3 first;
-        dVector3 second;
-        dJointGetBallAnchor(joint->joint, first);
-        dJointGetBallAnchor2(joint->joint, second);
-        worst = std::max(worst, std::hypot(first[0] - second[0], first[1] - second[1], first[2] - second[2]));
-    }
-    return worst;
-}
-
-// The blade furthest from its own lower body (about 66 as built).
-double worst_blade_distance(const engine_instance& engine)
-{
-    double worst = 0;
-    for (const player* skater : engine.players) {
-        const dReal* blade = dBodyGetPosition(skater->stick->body);
-        const dReal* body = dBodyGetPosition(skater->lower_body->body);
-        worst = std::max(worst, std::hypot(blade[0] - body[0], blade[1] - body[1], blade[2] - body[2]));
-    }
-    return worst;
-}
-
-} // namespace
 
 TEST_F(skater_rink, ScrumSplitsItsIslandAndStaysFinite)
 {
@@ -135,7 +105,7 @@ TEST_F(skater_rink, ScrumOfSweepingSticksKeepsEverySkaterWhole)
         }
         pass();
         worst_gap = std::max(worst_gap, worst_ball_gap(physics));
-        worst_blade = std::max(worst_blade, worst_blade_distance(engine));
+        worst_blade = std::max(worst_blade, worst_blade_distance(engine.players));
     }
     EXPECT_GT(physics.split_steps, 100) << "the skaters never piled up";
     EXPECT_EQ(physics.quick_steps, 0);

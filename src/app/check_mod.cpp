@@ -108,11 +108,7 @@ int check_mod(const std::string& name)
 
     // What the mod created, released without calling the script again, so the verdict
     // rests on the build and _initialize() alone.
-    checker.engine->release_records();
-    delete checker.engine;
-    checker.engine = nullptr;
-    checker.scripting->deinitialize();
-    checker.physics->deinitialize();
+    checker.stop_headless();
     game = nullptr;
 
     bool clean = built && ran && callbacks_ok;

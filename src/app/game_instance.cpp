@@ -76,6 +76,15 @@ void game_instance::start_headless()
     start_world();
 }
 
+void game_instance::stop_headless()
+{
+    if (engine) engine->release_records();
+    delete engine;
+    engine = nullptr;
+    scripting->deinitialize();
+    physics->deinitialize();
+}
+
 bool game_instance::initialize()
 {
     start_world();

@@ -76,6 +76,9 @@ public:
     // never started, then start_world(). Tests, benchmarks and the mod check drive its
     // engine themselves.
     void start_headless();
+    // Undoes start_headless(): releases what the engine holds without the console lines and
+    // script calls of the real unloading, frees the engine and stops the world.
+    void stop_headless();
     void deinitialize();
 
     // config.ini in the working directory. False when a stored file cannot be read.

@@ -14,11 +14,9 @@ inline void install_fixture_mod(const scoped_work_dir& dir, const std::string& n
 {
     std::filesystem::path source = name == "default" ? source_dir() / "data/mods/default/mod.as"
                                                       : source_dir() / "tests/fixtures/mods" / name / "mod.as";
-    std::ifstream file(source);
-    std::stringstream text;
-    text << file.rdbuf();
-    ASSERT_FALSE(text.str().empty()) << source;
-    dir.write_mod(name, text.str());
+    const std::string text = read_file(source);
+    ASSERT_FALSE(text.empty()) << source;
+    dir.write_mod(name, text);
 }
 
 // Standard output written while it lives.

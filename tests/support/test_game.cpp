@@ -2,6 +2,9 @@
 
 #include <fstream>
 #include <random>
+#include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "app/graphics_instance.h"
 #include "engine/color.h"
@@ -29,13 +32,7 @@ test_game::test_game() : owned(new game_instance())
 
 test_game::~test_game()
 {
-    // Release what the test left in the registries without the console lines and script
-    // calls of the real unloading.
-    owned->engine->release_records();
-    delete owned->engine;
-    owned->engine = nullptr;
-    owned->scripting->deinitialize();
-    owned->physics->deinitialize();
+    owned->stop_headless();
     delete owned;
     game = nullptr;
 }
@@ -65,4 +62,26 @@ void scoped_work_dir::write_mod(const std::string& name, const std::string& sour
 std::filesystem::path source_dir()
 {
     return QUELLITH_SOURCE_DIR;
+}
+
+std::string read_file(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+config_game::config_game()
+{
+    instance.network_type = 0;
+    instance.graphics = new graphics_instance();
+    instance.graphics->game = &instance;
+}
+
+std::string config_game::load()
+{
+    testing::internal::CaptureStdout();
+    loaded = instance.initialize_configuration();
+    return testing::internal::GetCapturedStdout();
 }

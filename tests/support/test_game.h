@@ -42,3 +42,15 @@ private:
 
 // The repository root, for bundled mods and fixtures.
 std::filesystem::path source_dir();
+
+// A file's bytes; empty when it cannot be read.
+std::string read_file(const std::filesystem::path& path);
+
+// A server-mode game_instance with only what configuration needs.
+struct config_game {
+    game_instance instance;
+    config_game();
+    // Reads config.ini (writing it when missing) and returns what that printed.
+    std::string load();
+    bool loaded = false;
+};
