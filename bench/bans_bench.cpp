@@ -1,5 +1,5 @@
 // Loading the ban list at start-up, for lists of growing length: the time per entry must
-// stay flat (linear loading), where it used to grow with the list.
+// stay flat (linear loading) rather than grow with the list.
 // Run: quellith_bench --benchmark_filter=BanList
 #include <cstdint>
 #include <filesystem>

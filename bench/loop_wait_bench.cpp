@@ -1,4 +1,4 @@
-// The engine loop, spinning as it used to or waiting for its next cadence, measured in
+// The engine loop, spinning between passes or waiting for its next cadence, measured in
 // one run on the same server: the CPU share of the loop's thread, and how late each
 // processing pass starts against the schedule of one pass 8 ms after the previous one.
 // Run: quellith_bench --benchmark_filter=Loop

@@ -78,6 +78,10 @@ void player::perform_stick()
     set_motor_stops(arm_motor_1, 1, sweep);
 
     const float raise = max_float(lift + 0.03f * std::fabs(blade_angle), HALF_PI);
+    // Set twice on purpose: only the second arm motor lifts the stick, unlike the sweep and
+    // tilt below, which drive two motors each. The repeat writes the same two stops again,
+    // so it changes nothing; it is kept rather than "corrected" to another motor, which
+    // would change how the stick lifts.
     set_motor_stops(arm_motor_2, 0, raise);
     set_motor_stops(arm_motor_2, 0, raise);
 
