@@ -1,35 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
 
 #include "skater_fixture.h"
+#include "support/golden_hash.h"
 
 // A scripted scene whose outcome is pinned: three skaters skate, turn, crouch, jump and
 // sweep their sticks for 600 passes, two of them into each other. Any change to the
 // skater's control laws, its body or the stepping shows up here as a different hash;
 // when such a change is intended, the new value is printed for updating the pin.
-
-namespace {
-
-uint64_t mix(uint64_t hash, int64_t value)
-{
-    for (int i = 0; i < 8; ++i) {
-        hash ^= static_cast<uint64_t>(value >> (8 * i)) & 0xFF;
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
-// Millimetre-ish resolution: small enough to see any real change, coarse enough that
-// the last bits of the arithmetic do not matter.
-int64_t quantized(double value)
-{
-    return std::llround(value * 100);
-}
-
-} // namespace
 
 TEST_F(skater_rink, GoldenRun)
 {
@@ -50,16 +29,12 @@ TEST_F(skater_rink, GoldenRun)
         pass();
     }
 
-    uint64_t hash = 14695981039346656037ull;
+    golden_hash hash;
     for (player* skater : skaters) {
-        for (const physics_object* part : {skater->lower_body, skater->upper_body, skater->stick}) {
-            const dReal* at = dBodyGetPosition(part->body);
-            for (int i = 0; i < 3; ++i) hash = mix(hash, quantized(at[i]));
-        }
-        hash = mix(hash, skater->on_ground);
-        hash = mix(hash, skater->fallen);
+        for (const physics_object* part : {skater->lower_body, skater->upper_body, skater->stick})
+            hash.mix_point(dBodyGetPosition(part->body));
+        hash.mix(skater->on_ground);
+        hash.mix(skater->fallen);
     }
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(hash));
-    EXPECT_STREQ(text, "0xfc471ff401c5a238") << "new golden value";
+    EXPECT_EQ(hash.text(), "0xfc471ff401c5a238") << "new golden value";
 }
