@@ -190,10 +190,10 @@ double golden_match::play()
 
     double closest = closest_skaters();
     while (tick < MATCH_PASSES) {
-        // Into the side boards; against the away net's post and along its side; into the home net.
+        // Into the side boards; against the away net's post; across the home net into its back.
         if (tick == 60) shoot(-200, 1, 0, -3000, 0);
         if (tick == 160) shoot(20, 1, 420, 0, 1500);
-        if (tick == 280) shoot(0, 1, -400, 0, -1500);
+        if (tick == 280) shoot(-30, 1, -400, 400, -1500);
         steer(home_centre, home_left, away_left, away_right, tick);
         pass();
         if (tick % POSE_EVERY == 0) mix_poses();
@@ -217,7 +217,7 @@ TEST_F(golden_match, ScriptedMatchOnTheDefaultRink)
     EXPECT_TRUE(happened(GAME_SOUND_PUCK_POST));
     EXPECT_TRUE(happened(-GAME_ACTION_TYPE_TEAM_POINT));
     EXPECT_EQ(engine.game_state, GAME_STATE_TEAM_POINT) << "the last shot scores";
-    EXPECT_EQ(hash.text(), "0xd57c297e5426f26a") << "new golden value";
+    EXPECT_EQ(hash.text(), "0xd98ffe43c24cf4d8") << "new golden value";
 }
 
 } // namespace
