@@ -69,6 +69,7 @@ const std::vector<value_option>& value_options()
         {"--input-rate", [](client_options& o, const std::string& v) { return store_integer(o.input_rate, v, 1, 1000); }},
         {"--hostile", [](client_options& o, const std::string& v) { return store_integer(o.hostile_rate, v, 1, 100000); }},
         {"--seed", [](client_options& o, const std::string& v) { return store_integer(o.seed, v, 0, 4294967295LL); }},
+        {"--record", [](client_options& o, const std::string& v) { o.record_path = v; return !v.empty(); }},
     };
     return options;
 }
@@ -127,6 +128,8 @@ parsed_options parse_client_options(const std::vector<std::string>& arguments)
     if (options.load_connections > 0 && options.duration_ms == 0) options.duration_ms = 60000;
     if (options.hostile_rate > 0 && (options.load_connections > 0 || options.play || options.stand || !options.say.empty()))
         parsed.error = "--hostile goes alone: run honest clients as another process";
+    if (!options.record_path.empty() && (options.load_connections > 0 || options.hostile_rate > 0))
+        parsed.error = "--record keeps one connection: it goes with neither --load nor --hostile";
     return parsed;
 }
 
@@ -166,6 +169,8 @@ std::string client_help_text()
            "                      identifications, wrong passwords, commands without the right),\n"
            "                      reconnecting when dropped; only against your own server\n"
            "  --seed N            seed of the hostile messages (default 1), to repeat a run\n"
+           "  --record FILE       write every message received, with its arrival time, to FILE\n"
+           "                      (the recording format quellith-web --replay plays)\n"
            "  --help, -h          this text\n"
            "\n"
            "Exit status: 0 done (or answered); 1 no answer to --say within the wait, or a load\n"

@@ -25,6 +25,7 @@ struct client_options {
     int input_rate = 30;            // control messages per second at most
     int hostile_rate = 0;           // more than 0: send that many hostile messages per second
     uint32_t seed = 1;              // of the hostile traffic
+    std::string record_path;        // not empty: write every received message to this file
     bool help = false;
 };
 

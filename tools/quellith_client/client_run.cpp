@@ -17,6 +17,22 @@ bool client_run::say_only() const
     return !options.say.empty() && !options.play && !options.stand && options.load_connections == 0;
 }
 
+bool client_run::start_recording(int32_t now_ms)
+{
+    record_file.open(options.record_path, std::ios::binary | std::ios::trunc);
+    if (!record_file) {
+        err << "quellith-client: cannot write " << options.record_path << std::endl;
+        status = CLIENT_EXIT_USAGE;
+        return false;
+    }
+    recorder = std::make_unique<recording_writer>(record_file, now_ms);
+    recording_writer& writer = *recorder;
+    connections.front()->raw_observer = [&writer](const network_packet& packet, uint8_t channel, int32_t at_ms) {
+        writer.message(at_ms, channel, packet.getData(), packet.getDataSize());
+    };
+    return true;
+}
+
 bool client_run::open(int32_t now_ms)
 {
     started_ms = now_ms;
@@ -29,7 +45,7 @@ bool client_run::open(int32_t now_ms)
             return false;
         }
     }
-    return true;
+    return options.record_path.empty() || start_recording(now_ms);
 }
 
 bool client_run::step(int32_t now_ms)
@@ -49,6 +65,7 @@ bool client_run::over(int32_t now_ms)
             return true;
         }
         if (session->link_state() == server_link::state::lost) {
+            if (recorder) recorder->link_lost(now_ms);
             err << "quellith-client: the server closed the connection" << std::endl;
             status = CLIENT_EXIT_NO_LINK;
             return true;
@@ -81,6 +98,7 @@ bool client_run::over(int32_t now_ms)
 int client_run::finish(int32_t now_ms)
 {
     for (const std::unique_ptr<client_session>& session : connections) session->close();
+    if (recorder) recorder->flush();
     if (status) return *status;
     if (options.hostile_rate > 0) {
         const client_session& hostile = *connections.front();

@@ -1,6 +1,7 @@
 #pragma once
 #include <csignal>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -8,6 +9,7 @@
 
 #include "quellith_client/client_options.h"
 #include "quellith_client/client_session.h"
+#include "quellith_client/recording.h"
 
 // Exit statuses of the tool.
 enum : int {
@@ -36,6 +38,7 @@ public:
 private:
     bool over(int32_t now_ms);
     bool say_only() const;
+    bool start_recording(int32_t now_ms);
 
     const client_options& options;
     std::ostream& out;
@@ -43,6 +46,8 @@ private:
     std::vector<std::unique_ptr<client_session>> connections;
     int32_t started_ms = 0;
     std::optional<int> status; // set when the run ended for a reason of its own
+    std::ofstream record_file;
+    std::unique_ptr<recording_writer> recorder;
 };
 
 // The whole tool: parses nothing, runs until the run is over or `stop` becomes non-zero

@@ -43,7 +43,9 @@ void client_session::print(const std::string& text)
 
 void client_session::step(int32_t now_ms)
 {
-    link.service([&](network_packet& packet, size_t wire_bytes, uint8_t) { receive(packet, wire_bytes, now_ms); });
+    link.service([&](network_packet& packet, size_t wire_bytes, uint8_t channel) {
+        receive(packet, wire_bytes, channel, now_ms);
+    });
     if (options.hostile_rate > 0) {
         // Dropped or banned: come back, as a determined attacker would.
         if (link.current() == server_link::state::lost) open();
@@ -67,8 +69,9 @@ bool client_session::send_chat(const std::string& text)
     return link.send(chat_to_server_message{utf8_to_text(text)});
 }
 
-void client_session::receive(network_packet& packet, size_t wire_bytes, int32_t now_ms)
+void client_session::receive(network_packet& packet, size_t wire_bytes, uint8_t channel, int32_t now_ms)
 {
+    if (raw_observer) raw_observer(packet, channel, now_ms);
     server_message message = decode_server_message(packet);
     std::optional<int32_t> world_state_time;
     if (auto* world = std::get_if<translation_pack_update_message>(&message)) world_state_time = world->server_time;
