@@ -259,3 +259,13 @@ void drop_all() { _engine.remove_all_bots(); }
     EXPECT_TRUE(engine.bots.empty());
     EXPECT_TRUE(engine.clients.empty());
 }
+
+TEST_F(server_bots, EngineShutdownReleasesEveryBot)
+{
+    add_teams(2, 1);
+    engine.create_bot("Left behind", engine.teams[0], engine.positions[0]);
+    engine.create_bot("Spectating", nullptr, nullptr);
+    engine.deinitialize();
+    EXPECT_TRUE(engine.bots.empty());
+    EXPECT_TRUE(engine.clients.empty());
+}
