@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(build-essential cmake pkg-config dpkg-dev
           libode-dev libenet-dev libinih-dev angelscript-dev libirrlicht-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
-          libcpp-httplib-dev prometheus-cpp-dev)
+          libcpp-httplib-dev prometheus-cpp-dev nlohmann-json3-dev chromium)
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -16,6 +16,12 @@ missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The browser test runs on Node; a machine that already has Node with npm keeps it.
+if ! command -v npm >/dev/null; then
+  for p in nodejs npm; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+fi
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   $SUDO apt-get update -qq

@@ -1,0 +1,130 @@
+#include "quellith_web/web_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <optional>
+
+namespace {
+
+std::optional<int64_t> read_integer(const std::string& text, int64_t low, int64_t high)
+{
+    int64_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, failure] = std::from_chars(text.data(), end, value);
+    if (failure != std::errc{} || stop != end || value < low || value > high) return std::nullopt;
+    return value;
+}
+
+template <class T>
+bool store_integer(T& target, const std::string& text, int64_t low, int64_t high)
+{
+    std::optional<int64_t> value = read_integer(text, low, high);
+    if (value) target = static_cast<T>(*value);
+    return value.has_value();
+}
+
+bool store_text(std::string& target, const std::string& text)
+{
+    target = text;
+    return !text.empty();
+}
+
+bool store_seconds(int32_t& target, const std::string& text)
+{
+    double seconds = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, failure] = std::from_chars(text.data(), end, seconds);
+    if (failure != std::errc{} || stop != end || !std::isfinite(seconds) || seconds < 0 || seconds > 86400) return false;
+    target = static_cast<int32_t>(std::lround(seconds * 1000));
+    return true;
+}
+
+struct value_option {
+    const char* name;
+    std::function<bool(web_options&, const std::string&)> store;
+};
+
+const std::vector<value_option>& value_options()
+{
+    static const std::vector<value_option> options = {
+        {"--host", [](web_options& o, const std::string& v) { return store_text(o.host, v); }},
+        {"--port", [](web_options& o, const std::string& v) { return store_integer(o.port, v, 1, 65535); }},
+        {"--name", [](web_options& o, const std::string& v) { return store_text(o.name, v); }},
+        {"--build", [](web_options& o, const std::string& v) { return store_integer(o.build, v, 0, 2147483647); }},
+        {"--http-address", [](web_options& o, const std::string& v) { return store_text(o.http_address, v); }},
+        {"--http-port", [](web_options& o, const std::string& v) { return store_integer(o.http_port, v, 0, 65535); }},
+        {"--rate", [](web_options& o, const std::string& v) { return store_integer(o.rate, v, 0, 1000); }},
+        {"--max-viewers", [](web_options& o, const std::string& v) { return store_integer(o.max_viewers, v, 1, 1000); }},
+        {"--record", [](web_options& o, const std::string& v) { return store_text(o.record_path, v); }},
+        {"--replay", [](web_options& o, const std::string& v) { return store_text(o.replay_path, v); }},
+        {"--duration", [](web_options& o, const std::string& v) { return store_seconds(o.duration_ms, v); }},
+    };
+    return options;
+}
+
+} // namespace
+
+parsed_web_options parse_web_options(const std::vector<std::string>& arguments)
+{
+    parsed_web_options parsed;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        std::string word = arguments[i];
+        std::optional<std::string> inline_value;
+        if (size_t equals = word.find('='); word.starts_with("--") && equals != std::string::npos) {
+            inline_value = word.substr(equals + 1);
+            word.resize(equals);
+        }
+        if ((word == "--help" || word == "-h") && !inline_value) {
+            parsed.options.help = true;
+            continue;
+        }
+        const value_option* option = nullptr;
+        for (const value_option& candidate : value_options())
+            if (word == candidate.name) option = &candidate;
+        if (!option) {
+            parsed.error = "unknown argument: " + arguments[i];
+            return parsed;
+        }
+        if (!inline_value && i + 1 >= arguments.size()) {
+            parsed.error = word + " needs a value";
+            return parsed;
+        }
+        const std::string value = inline_value ? *inline_value : arguments[++i];
+        if (!option->store(parsed.options, value)) {
+            parsed.error = "bad value for " + word + ": \"" + value + "\"";
+            return parsed;
+        }
+    }
+    if (!parsed.options.record_path.empty() && !parsed.options.replay_path.empty())
+        parsed.error = "--record and --replay do not go together";
+    return parsed;
+}
+
+std::string web_help_text()
+{
+    return "Usage: quellith-web [options]\n"
+           "Shows a match in the browser: connects to a server as a spectator (never entering\n"
+           "gameplay) or plays a recording back, and serves a live top-down view of the rink.\n"
+           "\n"
+           "Game server:\n"
+           "  --host HOST          server address (default 127.0.0.1)\n"
+           "  --port PORT          server UDP port (default 27586)\n"
+           "  --name NAME          name to identify with (default \"Web Viewer\")\n"
+           "  --build N            build number to present (default 100023)\n"
+           "  --record FILE        also write every message received, with its time, to FILE\n"
+           "  --replay FILE        serve FILE (made with --record here or by quellith-client)\n"
+           "                       instead of a live server, with play, pause, speed and seek\n"
+           "\n"
+           "Web side:\n"
+           "  --http-address ADDR  address to serve on (default 127.0.0.1: this machine only)\n"
+           "  --http-port PORT     TCP port to serve on (default 27587; 0 picks a free one)\n"
+           "  --rate N             stream frames per second at most (default 0: every world state)\n"
+           "  --max-viewers N      open event streams at most (default 128); more get 503\n"
+           "  --duration SECONDS   stop after this long (default: until Ctrl-C)\n"
+           "  --help, -h           this text\n"
+           "\n"
+           "Pages: / the view, /events Server-Sent Events, /api/state the state as JSON.\n"
+           "Exit status: 0 done, 1 a recording that cannot be played, 2 no server address or\n"
+           "no port to serve on, 64 a command line that was not understood.\n";
+}
