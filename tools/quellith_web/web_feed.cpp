@@ -7,7 +7,7 @@ using nlohmann::json;
 void web_feed::publish(const match_state& state, const std::string& link, const json& extra, bool rewritten)
 {
     // Built outside the lock: readers keep reading the previous frame meanwhile.
-    std::shared_ptr<const json> contents;
+    std::shared_ptr<const json> contents, feed;
     std::shared_ptr<const std::string> contents_text;
     {
         std::lock_guard lock(mutex);
@@ -15,6 +15,7 @@ void web_feed::publish(const match_state& state, const std::string& link, const 
             contents = frame.contents;
             contents_text = frame.contents_text;
         }
+        if (!rewritten && frame.feed && frame.feed_seq == state.feed_seq) feed = frame.feed;
     }
     if (!contents) {
         contents = std::make_shared<const json>(contents_json(state));
@@ -23,7 +24,7 @@ void web_feed::publish(const match_state& state, const std::string& link, const 
     json live = live_json(state, link);
     for (const auto& [key, value] : extra.items()) live[key] = value;
     auto live_text = std::make_shared<const std::string>(dump_json(live));
-    auto feed = std::make_shared<const json>(feed_json(state, 0));
+    if (!feed) feed = std::make_shared<const json>(feed_json(state, 0));
 
     std::lock_guard lock(mutex);
     ++frame.seq;

@@ -61,19 +61,25 @@ void web_http::add_routes()
             return;
         }
         response.set_header("Cache-Control", "no-store");
-        auto previous = std::make_shared<std::optional<web_frame>>();
+        // What this stream has seen: the frame number, and the last frame it wrote.
+        struct stream_state {
+            int64_t seen = -1;
+            std::optional<web_frame> written;
+        };
+        auto stream = std::make_shared<stream_state>();
         response.set_chunked_content_provider(
             "text/event-stream",
-            [this, previous](size_t, httplib::DataSink& sink) {
-                const int64_t seen = *previous ? (*previous)->seq : -1;
-                std::optional<web_frame> next = feed.wait_newer(seen, STREAM_KEEPALIVE);
+            [this, stream](size_t, httplib::DataSink& sink) {
+                std::optional<web_frame> next = feed.wait_newer(stream->seen, STREAM_KEEPALIVE);
                 if (!next || !sink.is_writable()) return false;
-                if (next->seq == seen || !next->live_text) {
+                if (next->seq == stream->seen || !next->live_text) {
+                    stream->seen = next->seq;
                     static const std::string keepalive = ": keepalive\n\n";
                     return sink.write(keepalive.data(), keepalive.size());
                 }
-                const std::string events = sse_events(*previous, *next);
-                *previous = std::move(next);
+                stream->seen = next->seq;
+                const std::string events = sse_events(stream->written, *next);
+                stream->written = std::move(next);
                 return sink.write(events.data(), events.size());
             },
             [this](bool) { feed.streams.fetch_sub(1); });
