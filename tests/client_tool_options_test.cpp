@@ -68,6 +68,9 @@ TEST(ClientToolOptions, RefusedCommandLinesNameTheProblem)
         {{"--input-rate", "0"}, "bad value for --input-rate: \"0\""},
         {{"--frobnicate"}, "unknown argument: --frobnicate"},
         {{"--dump=yes"}, "unknown argument: --dump=yes"},
+        {{"--record", ""}, "bad value for --record: \"\""},
+        // Many connections into one file would interleave several matches.
+        {{"--record", "m.rec", "--load", "2"}, "--record keeps one connection: it goes with neither --load nor --hostile"},
     };
     for (const refused& c : cases) EXPECT_EQ(parse_client_options(c.given).error, c.error) << c.given.front();
 }
@@ -77,6 +80,6 @@ TEST(ClientToolOptions, HelpNamesEveryOption)
     EXPECT_TRUE(parse_client_options({"-h"}).options.help);
     const std::string help = client_help_text();
     for (const char* option : {"--host", "--port", "--name", "--build", "--handedness", "--wait", "--dump", "--no-world", "--say",
-                               "--play", "--stand", "--team", "--position", "--duration", "--input-rate", "--load", "--help"})
+                               "--play", "--stand", "--team", "--position", "--duration", "--input-rate", "--load", "--record", "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }

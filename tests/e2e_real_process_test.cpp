@@ -5,7 +5,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+
+#include "net/protocol.h"
+#include "quellith_client/recording.h"
 
 #include "support/server_process.h"
 #include "support/test_game.h"
@@ -91,4 +96,32 @@ TEST_F(e2e_real_process, ShortLoadRunMeasuresEveryConnection)
     for (const char* line : {"connection 1 world_states/s=", "connection 2 ", "connection 3 ", "total of 3 "})
         EXPECT_NE(load.output.find(line), std::string::npos) << line << "\n" << load.output;
     EXPECT_TRUE(server->wait_for_output("has entered gameplay\n", 5s)) << server->output();
+}
+
+TEST_F(e2e_real_process, ARecordingOfTheClientIsOneTheViewerPlaysAndACutOneIsRefused)
+{
+    tool_result recorded = run_client_tool(at_server() + "--dump --no-world --duration 1.5 --record match.rec");
+    EXPECT_EQ(recorded.status, 0) << recorded.output;
+    std::ifstream file("match.rec", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    recording_contents read = parse_recording(bytes);
+    ASSERT_EQ(read.error, "");
+    size_t world_states = 0;
+    for (const recorded_entry& entry : read.entries)
+        world_states += entry.bytes[0] == NETWORK_MESSAGE_TYPE_TRANSLATION_PACK_UPDATE;
+    EXPECT_GT(world_states, 10u) << "world states are recorded even when not printed";
+
+    // The viewer refuses the file cut in its last record, naming where that record starts.
+    std::ofstream("cut.rec", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() - 1));
+    const std::string command = std::string(QUELLITH_WEB_BINARY) + " --replay cut.rec --http-port 0 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[512];
+    while (size_t got = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
+    const int status = pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string offset = std::to_string(read.entries.back().offset);
+    EXPECT_EQ(output, "quellith-web: cut.rec: corrupt recording at offset " + offset + ": record of " +
+                          std::to_string(read.entries.back().bytes.size()) + " bytes cut short\n");
 }

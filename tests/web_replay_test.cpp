@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/team.h"
 #include "net/message_send.h"
 #include "quellith_client/client_session.h"
 #include "quellith_client/recording.h"
