@@ -166,7 +166,13 @@ try {
   log(`screenshot ${screenshotPath}`);
 
   admin("/pause");
+  // A complete pause zeroes the pause time at its next tick; after that nothing but the
+  // poses changes until the viewer stops.
   await until("the pause", async () => (await text(page, "#state")) === "Paused", 10000);
+  await until("the settled pause", async () => {
+    const game = (await state(web.url)).live.game;
+    return game.state === 5 && game.pause_time === 0;
+  }, 5000);
   await page.waitForTimeout(300);
   const live = await state(web.url);
   assert.equal(live.live.link, "connected");
@@ -206,8 +212,12 @@ try {
   const replayed = await state(replay.url);
   assert.deepEqual(essence(replayed), essence(live));
   await until("the replayed score on the page", async () => (await text(page, "#score-1")) === "1", 5000);
-  // And back to the start: the goal is undone.
+  // Back to the start, where nothing has arrived yet, and play: the game builds up again
+  // without the goal.
   await page.locator("#seek").evaluate((e) => { e.value = "0"; e.dispatchEvent(new Event("change")); });
+  await until("the start of the recording", async () => (await state(replay.url)).live.replay.position_ms === 0, 10000);
+  assert.equal(await page.locator("#playpause").textContent(), "Play");
+  await page.locator("#playpause").click();
   await until("the score before the goal", async () => (await text(page, "#score-1")) === "0", 10000);
   log("replay reaches the live state; seeking back undoes the goal");
   await stop(replay);
