@@ -14,7 +14,11 @@ match_state small_match()
 {
     match_state state;
     state.apply(server_mod_message{"small"});
-    state.apply(team_listing{.id = 1, .name = L"Home", .score = 2});
+    team_listing home;
+    home.id = 1;
+    home.name = L"Home";
+    home.score = 2;
+    state.apply(home);
     state.apply(chat_to_client_message{0, 0, L"hello"});
     return state;
 }

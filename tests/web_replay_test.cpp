@@ -28,10 +28,14 @@ std::vector<recorded_entry> minute_of_play()
         writer.message(ms, network_message_info_of(std::decay_t<decltype(message)>::TYPE).channel, packet.getData(),
                        packet.getDataSize());
     };
-    put(0, team_listing{.id = 1, .name = L"Home"});
+    team_listing home;
+    home.id = 1;
+    home.name = L"Home";
+    put(0, home);
     put(0, active_object_listing{.id = 5, .type = ACTIVE_OBJECT_TYPE_PUCK});
     for (int32_t ms = 0; ms <= 60000; ms += 33) {
-        translation_pack_update_message world{.server_time = ms};
+        translation_pack_update_message world;
+        world.server_time = ms;
         world.active_objects = {{5, {static_cast<float>(ms) / 100, 1, 0, 0, 0, 0}}};
         put(ms, world);
         if (ms % 1000 < 33) put(ms, game_update_message{{}, 60 - ms / 1000, {}, {}});
@@ -154,4 +158,42 @@ TEST(web_replay, ReplayOfALiveRecordingReachesTheLiveState)
     replay_player player(std::move(read.entries));
     player.seek(player.duration_ms());
     EXPECT_EQ(player.state(), live);
+}
+
+// A server that stops answering without a goodbye (here: a host that is no longer
+// serviced) is given up after the silence limit, and the viewer comes back when it answers.
+TEST(web_live, ASilentServerIsLeftAndRejoined)
+{
+    scoped_work_dir dir;
+    loopback_server server;
+    engine_instance& engine = server.engine();
+    captured_stdout console;
+    install_fixture_mod(dir, "e2e_goal");
+    engine.mod_name = "e2e_goal";
+    engine.load_mod();
+
+    web_options viewer_options;
+    viewer_options.port = server.port();
+    live_follower viewer(viewer_options);
+    ASSERT_TRUE(viewer.open(server.clock.get()));
+    auto serve = [&](auto done, int iterations) {
+        for (int i = 0; i < iterations && !done(); ++i) {
+            engine.loop_iteration();
+            server.clock.advance(8);
+            viewer.step(server.clock.get());
+        }
+        return done();
+    };
+    ASSERT_TRUE(serve([&] { return viewer.state().teams.size() == 2 && viewer.state().world_states > 0; }, 1000));
+    EXPECT_EQ(viewer.link(), "connected");
+
+    for (int32_t waited = 0; waited <= live_follower::SILENCE_MS; waited += 100) {
+        server.clock.advance(100);
+        viewer.step(server.clock.get());
+    }
+    EXPECT_EQ(viewer.link(), "disconnected");
+    EXPECT_TRUE(viewer.state().teams.empty()) << "a lost game is not shown as if it went on";
+
+    ASSERT_TRUE(serve([&] { return viewer.state().teams.size() == 2 && viewer.link() == "connected"; }, 2000));
+    EXPECT_EQ(viewer.reconnects(), 1);
 }

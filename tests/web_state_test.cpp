@@ -151,7 +151,8 @@ TEST(web_state, EventsChangeTheStateAsAClientWouldSeeThem)
          [](const match_state& m) { EXPECT_TRUE(m.active_objects.empty()); }},
         {"a world state moves the puck and the skater; an unlisted object is ignored",
          [](recording_script& s) {
-             translation_pack_update_message world{.server_time = 5000};
+             translation_pack_update_message world;
+             world.server_time = 5000;
              world.active_objects = {{PUCK, {10, 1, 20, 0, 0, 0}}, {99, {}}};
              world.players = {{ANN_SKATER, {1, 2, 3, 0, 0, 0}, {4, 5, 6, 0, 90, 0}, {7, 8, 9, 0, 0, 0}}};
              s.at(100, world);
@@ -264,7 +265,8 @@ TEST(web_state, HostileTextStillMakesValidJson)
     script.at(100, client_connected_message{BOB, std::string("\xff\xfe\"</script>\n", 14)});
     const match_state state = replayed(script.bytes());
     const std::string text = dump_json(live_json(state, "connected"));
-    EXPECT_NO_THROW((void)nlohmann::json::parse(text));
+    nlohmann::json parsed;
+    EXPECT_NO_THROW(parsed = nlohmann::json::parse(text));
     EXPECT_EQ(text.find('\n'), std::string::npos) << "one event line must stay one line";
 }
 

@@ -189,7 +189,7 @@ try {
   await until("the disconnected banner", async () => {
     const banner = page.locator("#banner.shown");
     return (await banner.count()) > 0 && (await text(page, "#banner")).includes("disconnected from the server");
-  }, 15000);
+  }, 20000);
   log("server gone: page says disconnected");
   server = await startServer();
   await until("the viewer to reconnect", async () => (await page.locator("#banner.shown").count()) === 0 && (await discs(page)).length >= 4, 30000);

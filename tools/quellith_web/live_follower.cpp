@@ -34,6 +34,7 @@ live_follower::live_follower(const web_options& web) : options(spectator_options
         changed = true;
     };
     session.raw_observer = [this](const network_packet& packet, uint8_t channel, int32_t now_ms) {
+        last_heard_ms = now_ms;
         if (recorder) recorder->message(now_ms, channel, packet.getData(), packet.getDataSize());
     };
 }
@@ -41,6 +42,7 @@ live_follower::live_follower(const web_options& web) : options(spectator_options
 bool live_follower::open(int32_t now_ms)
 {
     changed = true;
+    last_heard_ms = now_ms;
     if (session.open()) return true;
     waiting_to_reconnect = true;
     reconnect_at_ms = now_ms + RECONNECT_DELAY_MS;
@@ -60,19 +62,24 @@ bool live_follower::step(int32_t now_ms)
         changed = true;
     }
     const server_link::state before = session.link_state();
+    if (before == server_link::state::connecting) last_heard_ms = now_ms;
     session.step(now_ms);
     const server_link::state after = session.link_state();
     if (after != before) changed = true;
-    if (after == server_link::state::lost) {
-        // The server went away or dropped us: say so, keep the feed, and come back.
-        if (recorder) recorder->link_lost(now_ms);
-        current.link_lost();
-        session.close();
-        waiting_to_reconnect = true;
-        reconnect_at_ms = now_ms + RECONNECT_DELAY_MS;
-        changed = true;
-    }
+    const bool silent = after == server_link::state::connected && process_clock::elapsed(now_ms, last_heard_ms) > SILENCE_MS;
+    if (after == server_link::state::lost || silent) lose_link(now_ms);
     return std::exchange(changed, false);
+}
+
+void live_follower::lose_link(int32_t now_ms)
+{
+    // Say so, keep the feed, and come back.
+    if (recorder) recorder->link_lost(now_ms);
+    current.link_lost();
+    session.close();
+    waiting_to_reconnect = true;
+    reconnect_at_ms = now_ms + RECONNECT_DELAY_MS;
+    changed = true;
 }
 
 std::string live_follower::link() const

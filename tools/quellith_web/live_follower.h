@@ -15,6 +15,10 @@ class live_follower {
 public:
     // How long to wait after a lost link before trying again.
     static constexpr int32_t RECONNECT_DELAY_MS = 1000;
+    // A server sends a world state at least once a second; this long without any message
+    // means it went away without a goodbye (a crash, a cut cable), which ENet itself
+    // would notice only after up to half a minute.
+    static constexpr int32_t SILENCE_MS = 3000;
 
     explicit live_follower(const web_options& options);
 
@@ -35,6 +39,7 @@ public:
 
 private:
     static client_options spectator_options(const web_options& options);
+    void lose_link(int32_t now_ms);
 
     client_options options;
     client_session session;
@@ -43,5 +48,6 @@ private:
     bool changed = false;
     bool waiting_to_reconnect = false;
     int32_t reconnect_at_ms = 0;
+    int32_t last_heard_ms = 0;
     int reconnect_count = 0;
 };
