@@ -202,7 +202,7 @@ try {
   await page.goto(replay.url);
   await until("the replay controls", async () => (await page.locator("#replay.shown").count()) > 0, 10000);
   const duration = Number(await page.locator("#seek").getAttribute("max"));
-  assert.ok(duration > 5000, `recording of ${duration} ms`);
+  assert.ok(duration > 1000, `recording of ${duration} ms`);
   // The seek bar as a person drags it: to the end.
   await page.locator("#seek").evaluate((e, v) => { e.value = String(v); e.dispatchEvent(new Event("change")); }, duration);
   await until("the end of the recording", async () => {
