@@ -11,6 +11,7 @@
 
 #include "app/game_instance.h"
 #include "app/graphics_instance.h"
+#include "app/settings.h"
 #include "support/test_game.h"
 
 namespace {
@@ -66,6 +67,19 @@ TEST(Config, FreshStartWritesDefaultsAndReadsThemBack)
     // what is read back is what was written.
     EXPECT_EQ(g.instance.motd, "Welcome to untitled server");
     EXPECT_EQ(g.instance.password, "80417");
+}
+
+// The README's tables of [server] keys are rendered from the settings rows: a key added,
+// renamed or given another default there must be documented the same way.
+TEST(Config, ReadmeTablesComeFromTheSettings)
+{
+    const std::string readme = read_file(source_dir() / "README.md");
+    for (settings_doc table : {settings_doc::server_keys, settings_doc::client_cost_keys}) {
+        const std::string rendered = settings_markdown(table);
+        EXPECT_NE(readme.find("\n\n" + rendered + "\n"), std::string::npos)
+            << "README.md should hold this table, whole and unchanged:\n"
+            << rendered;
+    }
 }
 
 TEST(Config, ValuesFromFile)
@@ -124,6 +138,44 @@ TEST(Config, ValuesFromFile)
         EXPECT_EQ(g.instance.fov, c.fov);
         EXPECT_EQ(g.instance.server_name, c.server_name);
         EXPECT_EQ(g.instance.motd, c.motd);
+    }
+}
+
+// A present file without a key gives that key its read default, which for a few keys is not
+// what a new game holds; each kind of game reads only its own sections.
+TEST(Config, MissingKeysAndTheKindOfGame)
+{
+    struct kind_case {
+        const char* what;
+        int32_t network_type;
+        const char* file;
+        int32_t port;
+        const char* server_ip;
+        int32_t tick_rate;
+    };
+    const kind_case cases[] = {
+        {"a server reads [server]", 0, "[server]\nport=27000\ntick_rate=60\n[client]\nserver_port=1\n", 27000,
+         "localhost", 60},
+        {"a client reads [client]", 1, "[server]\nport=27000\ntick_rate=60\n[client]\nserver_port=1\nserver_ip=rink\n",
+         1, "rink", 30},
+        {"a local game reads neither", -1, "[server]\nport=27000\n[client]\nserver_port=1\n", 27586, "localhost", 30},
+    };
+    for (const kind_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scoped_work_dir dir;
+        std::ofstream(dir.path() / "config.ini") << c.file;
+        config_game g;
+        g.instance.network_type = c.network_type;
+        g.load();
+        EXPECT_EQ(g.instance.port, c.port);
+        EXPECT_EQ(g.instance.server_ip, c.server_ip);
+        EXPECT_EQ(g.instance.tick_rate, c.tick_rate);
+        // Written by a fresh file as the first value, read as the second when missing.
+        EXPECT_EQ(g.instance.player_name, "Gamer");
+        EXPECT_EQ(g.instance.handedness, 1);
+        EXPECT_EQ(g.instance.graphics->depth, 1024);
+        EXPECT_EQ(g.instance.graphics->vsync, 0);
+        EXPECT_EQ(g.instance.motd, c.network_type == 0 ? "Welcome to Untitled Server" : "Welcome to untitled server");
     }
 }
 

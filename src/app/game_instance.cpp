@@ -1,6 +1,7 @@
 #include "app/game_instance.h"
 
 #include "app/graphics_instance.h"
+#include "app/settings.h"
 #include "app/sound_instance.h"
 #include "common/console.h"
 #include "engine/engine_instance.h"
@@ -9,7 +10,10 @@
 
 game_instance* game = nullptr;
 
-game_instance::game_instance() : password(DEFAULT_ADMIN_PASSWORD), server_ip(DEFAULT_SERVER_IP) {}
+game_instance::game_instance()
+{
+    apply_setting_defaults(*this);
+}
 
 game_instance::~game_instance()
 {

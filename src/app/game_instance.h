@@ -7,9 +7,6 @@
 #include "net/server_limits.h"
 
 class engine_instance;
-
-// Where the metrics endpoint listens unless config.ini says otherwise: this machine only.
-inline constexpr const char* DEFAULT_METRICS_ADDRESS = "127.0.0.1";
 class graphics_instance;
 class physics_instance;
 class scripting_instance;
@@ -35,35 +32,34 @@ public:
     sound_instance* sound = nullptr;
     int32_t build = 100023;
     int32_t network_type = -1;
-    std::string player_name = "Player";
-    int32_t handedness = -1;
-    int32_t colorblind = 0;
-    std::string server_name = "Untitled Server";
+    // Settings from config.ini: their keys, initial values and ranges are the rows of
+    // app/settings.cpp, which the constructor applies.
+    std::string player_name;
+    int32_t handedness;
+    int32_t colorblind;
+    std::string server_name;
     std::string password;
-    std::string motd = "Welcome to untitled server";
+    std::string motd;
     std::string server_ip;
-    int32_t port = 27586;
-    int32_t tick_rate = 30;
-    std::string mod_name = "default";   // the mod started with the server (optional key)
+    int32_t port;
+    int32_t tick_rate;
+    std::string mod_name; // the mod started with the server
     server_limits limits;
-    // The Prometheus endpoint (app/metrics_endpoint.h): optional [server] keys, never
-    // written to a fresh config.ini. Port 0 leaves it off.
-    int32_t metrics_port = 0;
-    std::string metrics_address = DEFAULT_METRICS_ADDRESS;
-    float mouse_sensitivity = 1.0f;
-    float fov = 105.0f;
-    float map_scale = 0.25f;
-    float map_opacity = 0.2f;
-    float volume_master = 1.0f;
-    float volume_atmosphere = 1.0f;
-    float volume_objects = 1.0f;
-    float volume_arena_sounds = 1.0f;
-    float volume_menu_music = 1.0f;
-    float volume_arena_music = 1.0f;
-    float volume_gui = 1.0f;
-    // Script time limits (common/constants.h); optional config.ini keys, never written.
-    int32_t script_lifecycle_limit_ms = SCRIPT_CALL_TIME_LIMIT_MS;
-    int32_t script_pass_budget_ms = SCRIPT_PASS_BUDGET_MS;
+    int32_t metrics_port; // the Prometheus endpoint (app/metrics_endpoint.h); 0: off
+    std::string metrics_address;
+    float mouse_sensitivity;
+    float fov;
+    float map_scale;
+    float map_opacity;
+    float volume_master;
+    float volume_atmosphere;
+    float volume_objects;
+    float volume_arena_sounds;
+    float volume_menu_music;
+    float volume_arena_music;
+    float volume_gui;
+    int32_t script_lifecycle_limit_ms; // scripting/script_time_limit.h
+    int32_t script_pass_budget_ms;
 
     // False when a stored config.ini exists but cannot be read: the server must not start.
     bool startup();
@@ -90,7 +86,6 @@ public:
     void warn_about_default_password() const;
 
 private:
-    void read_configuration(const class INIReader& reader);
     // Writes the defaults only where no file exists yet.
     bool create_configuration();
     // Writes every key to the opened file (closing it); false when it was not opened.
@@ -99,10 +94,3 @@ private:
 
 // The one game, set by main (and by tests that build their own).
 extern game_instance* game;
-
-// The administrator password a fresh config.ini starts with. It is a setting, not a
-// secret of the code: operators are expected to change it in config.ini.
-inline constexpr const char* DEFAULT_ADMIN_PASSWORD = "80417";
-
-// The server a client dials when config.ini names none.
-inline constexpr const char* DEFAULT_SERVER_IP = "localhost";

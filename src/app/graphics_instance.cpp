@@ -1,6 +1,12 @@
 #include "app/graphics_instance.h"
 
 #include "app/game_instance.h"
+#include "app/settings.h"
+
+graphics_instance::graphics_instance()
+{
+    apply_setting_defaults(*this);
+}
 
 void graphics_instance::initialize()
 {

@@ -10,14 +10,16 @@ public:
     bool shadow_flag = false;
     game_instance* game = nullptr;
 
-    // Display settings read from and written to config.ini.
-    int width = 1024;
-    int height = 768;
-    int depth = 16;
-    int rate = 60;
-    int fullscreen = 0;
-    int vsync = 0;
+    // Display settings of config.ini's [graphics] section (app/settings.cpp), which the
+    // constructor applies.
+    int width;
+    int height;
+    int depth;
+    int rate;
+    int fullscreen;
+    int vsync;
 
+    graphics_instance();
     void initialize();
     void deinitialize() {}
 };
