@@ -47,9 +47,7 @@ protected:
     void pass(int count = 1)
     {
         for (int i = 0; i < count; ++i) {
-            engine.process_active_objects();
-            physics.process();
-            engine.guard_active_objects();
+            engine.process_pass(pass_kind::play);
             clock.advance(8);
         }
     }

@@ -39,13 +39,11 @@ protected:
         return engine.create_active_puck(x, y, z, PUCK_RADIUS, PUCK_LENGTH, PUCK_MASS);
     }
 
-    // One processing pass as the loop runs it (active objects, then the step), 8 ms apart.
+    // One processing pass as the loop runs it, 8 ms apart.
     void pass(int count = 1)
     {
         for (int i = 0; i < count; ++i) {
-            engine.process_active_objects();
-            physics.process();
-            engine.guard_active_objects();
+            engine.process_pass(pass_kind::play);
             clock.advance(8);
         }
     }

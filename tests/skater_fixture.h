@@ -61,16 +61,11 @@ protected:
         return puck;
     }
 
-    // One processing pass as the loop makes it: skaters and active objects performed, one
-    // physics step, the guards.
+    // One processing pass as the loop makes it, 8 ms apart.
     void pass(int count = 1)
     {
         for (int i = 0; i < count; ++i) {
-            engine.process_players();
-            engine.process_active_objects();
-            physics.process();
-            engine.guard_players_after_step();
-            engine.guard_active_objects();
+            engine.process_pass(pass_kind::play);
             clock.advance(8);
         }
     }

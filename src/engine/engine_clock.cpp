@@ -159,11 +159,7 @@ void engine_instance::start_play()
     }
 
     // Let the new bodies settle; pucks and the game clock stand still meanwhile.
-    for (int32_t pass = 0; pass < SETTLING_PASSES; ++pass) {
-        process_players();
-        game->physics->process();
-        guard_players_after_step();
-    }
+    for (int32_t pass = 0; pass < SETTLING_PASSES; ++pass) process_pass(pass_kind::settling);
 
     if (game->network_type != 1) game->scripting->run_void_function("void _start_play()");
 }

@@ -25,6 +25,14 @@ class graphics_element;
 class game_object;
 class bot;
 
+// What a processing pass moves. The world takes one physics step and the guards run in
+// every kind; only what performs before the step differs.
+enum class pass_kind {
+    play,     // skaters and active objects perform: the loop's pass
+    settling, // skaters only, after a faceoff: pucks and the clock stand still meanwhile
+    client,   // nothing performs: the server's updates move the records, the world only steps
+};
+
 // The game engine: every game record, the clock and state of the match, the mod and
 // the server's network settings. Its methods are spread over one source file per concern.
 class engine_instance {
@@ -149,6 +157,9 @@ public:
     // One iteration of the loop: processing, game actions, network.
     void loop_iteration();
     void loop_processing();
+    // One processing pass of the given kind: performing, one physics step, the guards.
+    // The loop, the settling after a faceoff and the tests all pass through it.
+    void process_pass(pass_kind kind);
     void process_players();
     // After each physics step: a skater whose body is no longer finite is re-spawned.
     void guard_players_after_step();

@@ -63,20 +63,27 @@ void engine_instance::loop_processing()
     metrics.pass_started(started_us, pass_lateness_us(now, started_us));
 
     if (game->scripting) game->scripting->begin_pass();
-    if (game->network_type == 0 || game->network_type == -1) {
-        process_players();
-        process_active_objects();
-        process_nets();
-    }
-    game->physics->process();
-    guard_players_after_step();
-    guard_active_objects();
+    const bool simulating = game->network_type == 0 || game->network_type == -1;
+    process_pass(simulating ? pass_kind::play : pass_kind::client);
     last_process_time = now;
     if (game->sound_enabled && game->sound) game->sound->update();
 
     for (size_t i = 0; i < clients.size(); ++i) process_client_after_pass(clients[i]);
     publish_metrics();
     metrics.pass_finished(process_clock::now_us());
+}
+
+void engine_instance::process_pass(pass_kind kind)
+{
+    if (kind != pass_kind::client) process_players();
+    if (kind == pass_kind::play) {
+        process_active_objects();
+        process_nets();
+    }
+    game->physics->process();
+    guard_players_after_step();
+    // Settling passes leave the active objects out altogether, their guard included.
+    if (kind != pass_kind::settling) guard_active_objects();
 }
 
 void engine_instance::process_players()
