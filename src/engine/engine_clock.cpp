@@ -29,46 +29,21 @@ struct held_controls {
     float blade_angle = 0.0f;
 };
 
-// The skater record gains its input fields with the skater work; until then only the id
-// carries over, and the copies below switch on by themselves once the fields exist.
-template <class skater_type>
-concept has_held_inputs = requires(skater_type skater) {
-    skater.turning_state;
-    skater.movement_state;
-    skater.leg_state;
-    skater.stick_pitch;
-    skater.stick_yaw;
-    skater.blade_angle;
-};
-
-template <class skater_type>
-held_controls remember_controls(const skater_type& skater)
+held_controls remember_controls(const player& skater)
 {
-    held_controls held;
-    held.player_id = skater.id;
-    if constexpr (has_held_inputs<skater_type>) {
-        held.turning_state = skater.turning_state;
-        held.movement_state = skater.movement_state;
-        held.leg_state = skater.leg_state;
-        held.stick_pitch = skater.stick_pitch;
-        held.stick_yaw = skater.stick_yaw;
-        held.blade_angle = skater.blade_angle;
-    }
-    return held;
+    return {skater.id, skater.turning_state, skater.movement_state, skater.leg_state,
+            skater.stick_pitch, skater.stick_yaw, skater.blade_angle};
 }
 
-template <class skater_type>
-void restore_controls(skater_type& skater, const held_controls& held)
+void restore_controls(player& skater, const held_controls& held)
 {
     skater.id = held.player_id;
-    if constexpr (has_held_inputs<skater_type>) {
-        skater.turning_state = held.turning_state;
-        skater.movement_state = held.movement_state;
-        skater.leg_state = held.leg_state;
-        skater.stick_pitch = held.stick_pitch;
-        skater.stick_yaw = held.stick_yaw;
-        skater.blade_angle = held.blade_angle;
-    }
+    skater.turning_state = held.turning_state;
+    skater.movement_state = held.movement_state;
+    skater.leg_state = held.leg_state;
+    skater.stick_pitch = held.stick_pitch;
+    skater.stick_yaw = held.stick_yaw;
+    skater.blade_angle = held.blade_angle;
 }
 
 // Pauses count down once per tick. A pause that has dropped below zero (only a client,

@@ -47,25 +47,15 @@ bool still_listed(const engine_instance& engine, const player* skater)
 // The game object's trigger callback for the touching part, if the mod set one. Returns
 // false when the skater is gone afterwards: the callback may restart play or otherwise
 // remove every skater, this one included, and nothing of it may be touched then.
-template <class object_type>
-bool run_trigger_callback(game_instance& game, player& skater, object_type* object, trigger_part part)
+bool run_trigger_callback(game_instance& game, player& skater, const game_object* object, trigger_part part)
 {
-    if constexpr (requires(object_type o) {
-                      o.has_tool_trigger_callback;
-                      o.tool_trigger_callback;
-                      o.has_player_trigger_callback;
-                      o.player_trigger_callback;
-                  }) {
-        if (!object || game.network_type == 1) return true;
-        bool has = part == trigger_part::tool ? object->has_tool_trigger_callback : object->has_player_trigger_callback;
-        if (!has) return true;
-        const std::string& name = part == trigger_part::tool ? object->tool_trigger_callback : object->player_trigger_callback;
-        engine_instance& engine = *game.engine;
-        game.scripting->run_void_function_player(game_object::player_callback_declaration(name), &skater);
-        return still_listed(engine, &skater);
-    } else {
-        return true;
-    }
+    if (!object || game.network_type == 1) return true;
+    bool has = part == trigger_part::tool ? object->has_tool_trigger_callback : object->has_player_trigger_callback;
+    if (!has) return true;
+    const std::string& name = part == trigger_part::tool ? object->tool_trigger_callback : object->player_trigger_callback;
+    engine_instance& engine = *game.engine;
+    game.scripting->run_void_function_player(game_object::player_callback_declaration(name), &skater);
+    return still_listed(engine, &skater);
 }
 
 } // namespace
