@@ -1,12 +1,14 @@
 #include "objects/player.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "app/game_instance.h"
 #include "common/id_counter.h"
 #include "engine/engine_instance.h"
 #include "engine/team.h"
 #include "net/client.h"
+#include "objects/player_parts.h"
 #include "physics/physics_instance.h"
 
 player* engine_instance::create_player()
@@ -36,17 +38,13 @@ void player::unload()
 
     // Presentation handles are never created on the server.
     stick_visual = shaft_visual = upper_body_mesh = legs_mesh = mesh_animator = nullptr;
-    for (physics_material** material : {&lower_body_material, &stick_material, &upper_body_material})
-        unload_part(*material);
-    for (physics_object** part : {&arm_1, &arm_2, &arm_3, &arm_4, &spine_lower, &spine_upper, &arm_5, &head,
-                                  &upper_body_left, &upper_body_right, &lower_body_left, &lower_body_right, &stick,
-                                  &upper_body, &lower_body})
-        unload_part(*part);
-    for (physics_joint** joint : {&shoulder_ball, &shoulder_motor, &arm_ball_1, &arm_motor_1, &arm_ball_2,
-                                  &arm_motor_2, &arm_ball_3, &arm_motor_3, &arm_ball_4, &arm_motor_4, &stick_ball,
-                                  &stick_motor, &chest_ball, &chest_motor, &waist_ball, &waist_motor, &spine_ball,
-                                  &spine_motor})
-        unload_part(*joint);
+    for (const skater_material& row : SKATER_MATERIALS) unload_part(this->*row.material);
+    // Backwards through the parts, the mirror of building: riders before their carriers.
+    for (auto row = std::rbegin(SKATER_PARTS); row != std::rend(SKATER_PARTS); ++row) unload_part(this->*row->part);
+    for (const skater_joint& row : SKATER_JOINTS) {
+        unload_part(this->*row.ball);
+        unload_part(this->*row.motor);
+    }
 
     if (engine.local_player == this) {
         engine.local_player = nullptr;

@@ -1,5 +1,6 @@
 #include "objects/player.h"
 #include "objects/player_layout.h"
+#include "objects/player_parts.h"
 #include "physics/body_state.h"
 #include "physics/physics_object.h"
 
@@ -8,9 +9,10 @@
 
 bool player::body_is_finite() const
 {
-    for (const physics_object* part : {lower_body, upper_body, stick, spine_lower, spine_upper, arm_1, arm_2, arm_3,
-                                       arm_4, arm_5})
+    for (const skater_part& row : SKATER_PARTS) {
+        const physics_object* part = this->*row.part;
         if (part && part->body && !body_state_is_finite(part->body)) return false;
+    }
     return true;
 }
 
@@ -20,18 +22,13 @@ void player::respawn()
     const player_layout at = skater_layout(*this, spawn_x, spawn_y, spawn_z);
     dMatrix3 rotation;
     dRFromAxisAndAngle(rotation, 0, 1, 0, spawn_yaw);
-    struct placed {
-        physics_object* part;
-        player_point where;
-    };
-    const placed bodies[] = {{lower_body, at.lower_body}, {upper_body, at.upper_body}, {stick, at.stick},
-                             {spine_lower, at.spine},     {spine_upper, at.spine},     {arm_1, at.arms[0]},
-                             {arm_2, at.arms[1]},         {arm_3, at.arms[2]},         {arm_4, at.arms[3]},
-                             {arm_5, at.arms[4]}};
-    for (const placed& body : bodies) {
-        if (!body.part || !body.part->body) continue;
-        put_body_at_rest(body.part->body, body.where.x, body.where.y, body.where.z);
-        dBodySetRotation(body.part->body, rotation);
+    // Riders have no body of their own: they come back with their carriers.
+    for (const skater_part& row : SKATER_PARTS) {
+        physics_object* part = this->*row.part;
+        if (!part || !part->body) continue;
+        const player_point& where = at.*row.at;
+        put_body_at_rest(part->body, where.x, where.y, where.z);
+        dBodySetRotation(part->body, rotation);
     }
 
     // The motion state is rebuilt from scratch too: any of it may hold the bad numbers.

@@ -25,12 +25,10 @@ player_layout skater_layout(const player& skater, float x, float y, float z)
     layout.upper_body_right = layout.lower_body_right;
     layout.head = {x, y + 3.85f * r, z + 0.25f * r};
     layout.stick = {x - s * h, y - r / 2 - 0.3f * blade_height, z + l + f};
-    layout.arms = {{
-        {x - s * h, y + 3 * r, z},
-        {x - s * h, y + 3 * r, z + f + r / 3},
-        {x - s * h, y + 3 * r, z + f - 0.9f * r},
-        {x + 4.42f * std::fabs(s) * h, y - r / 2, z + f + 0.9f * l},
-        {x - 1.1f * r * h, y - r / 2 - blade_height / 2, z + f + l + skater.blade_length / 2},
-    }};
+    layout.arm_1 = {x - s * h, y + 3 * r, z};
+    layout.arm_2 = {x - s * h, y + 3 * r, z + f + r / 3};
+    layout.arm_3 = {x - s * h, y + 3 * r, z + f - 0.9f * r};
+    layout.arm_4 = {x + 4.42f * std::fabs(s) * h, y - r / 2, z + f + 0.9f * l};
+    layout.arm_5 = {x - 1.1f * r * h, y - r / 2 - blade_height / 2, z + f + l + skater.blade_length / 2};
     return layout;
 }

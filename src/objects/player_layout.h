@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 
 class player;
 
@@ -11,8 +10,7 @@ struct player_point {
 
 struct player_layout {
     player_point lower_body, lower_body_left, lower_body_right, upper_body, spine, upper_body_left,
-        upper_body_right, head, stick;
-    std::array<player_point, 5> arms;
+        upper_body_right, head, stick, arm_1, arm_2, arm_3, arm_4, arm_5;
 };
 
 player_layout skater_layout(const player& skater, float x, float y, float z);
