@@ -149,7 +149,7 @@ public:
     // object the mod may have unloaded since.
     int32_t last_active_object_id = 0;
 
-    // --- Life cycle (player.cpp, player_build.cpp) ---
+    // --- Life cycle (player.cpp, player_build.cpp; the parts as rows in player_parts.h) ---
     // Builds the body at (x, y, z) facing yaw (radians about +y); returns 1.
     int initialize(float x, float y, float z, float yaw);
     // Team colours on the visuals; nothing on the server.
@@ -162,18 +162,19 @@ public:
     client* get_client() const { return _client; }
     void super_jump();
 
-    // --- Per pass (player_movement.cpp, player_stick.cpp, player_collisions.cpp) ---
-    void perform();
-    // False when a trigger callback it ran has removed this skater: stop at once.
+    // --- Per pass, in perform's order; each line names the file that holds it ---
+    void perform(); // player.cpp
+    // player_collisions.cpp: what the last step's contacts mean. False when a trigger
+    // callback it ran has removed this skater: stop at once.
     bool perform_collisions();
-    void perform_limits();
-    void perform_upper_body();
-    void perform_stick();
-    void perform_stand_upright();
-    void perform_movement();
-    // The bot driver's turn inside perform (bot code fills it in).
-    void perform_bot();
-    // Sets the turning input toward the point (target_x, target_z) of the ice.
+    void perform_limits();        // player_inputs.cpp: inputs held finite and in range
+    void perform_upper_body();    // player_posture.cpp: the upper body's twist and bend
+    void perform_stick();         // player_stick.cpp
+    void perform_stand_upright(); // player_posture.cpp: falling and righting
+    float righting_strength();    // player_posture.cpp: this pass's, moving a fall along
+    void perform_bot();           // player_bot.cpp: the bot driver sets the inputs
+    void perform_movement();      // player_skating.cpp: skating forces and torques
+    // Sets the turning input toward the point (target_x, target_z) of the ice (player_bot.cpp).
     void bot_face_position(float target_x, float target_z);
 
     // --- Broken-body guard (player_guard.cpp) ---
