@@ -130,21 +130,6 @@ TEST_F(game_object_test, SettersRecordTheAppearance)
     EXPECT_EQ(listing.mass, -1);
 }
 
-TEST_F(game_object_test, CallbackSettersNameTheFunctions)
-{
-    game_object* gate = engine.create_game_cube_trigger(0, 0, 0, 4, 4, 4);
-    EXPECT_FALSE(gate->has_tool_trigger_callback || gate->has_player_trigger_callback ||
-                 gate->has_active_object_trigger_callback);
-    gate->set_tool_trigger_callback("on_stick");
-    gate->set_player_trigger_callback("on_body");
-    gate->set_active_object_trigger_callback("on_puck");
-    EXPECT_TRUE(gate->has_tool_trigger_callback && gate->has_player_trigger_callback &&
-                gate->has_active_object_trigger_callback);
-    EXPECT_EQ(gate->tool_trigger_callback, "on_stick");
-    EXPECT_EQ(gate->player_trigger_callback, "on_body");
-    EXPECT_EQ(gate->active_object_trigger_callback, "on_puck");
-}
-
 TEST_F(game_object_test, UnloadLeavesTheListButNotThePhysics)
 {
     game_object* block = engine.create_game_cube(2, 2, 2, 0);

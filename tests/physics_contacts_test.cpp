@@ -59,20 +59,20 @@ struct surface_case {
 
 TEST(ContactRules, SurfacePerKind)
 {
-    // The first object's softness scales kinds 2 and 4; the second's must not.
+    // The golden match (match_golden_test.cpp) makes kinds 1 to 4, 7 and 8 and pins their
+    // surfaces through the poses. Left here: the kinds it never makes (skater and boards,
+    // stick and boards, stick and stick, skater and custom ground), and the softness rule
+    // of kinds 2 and 4, which its puck and rink, both of softness 1, cannot tell apart:
+    // the first object's softness scales them, the second's must not.
     physics_object first, second;
     first.contact_softness = 0.5f;
     second.contact_softness = 3.0f;
-    // mu is 0 for kinds 4, 6, 8, 9 and 10: they are frictionless (see contact_rules.cpp).
+    // mu is 0 for kinds 2, 4, 6, 9 and 10: they are frictionless (see contact_rules.cpp).
     const surface_case cases[] = {
-        {1, 28680, 0.45, 0.001, 0.001, 0.29, 0.1005},
         {2, 24, 0, 0.001, 0.001, 0.309, 0.5 * 0.74},
-        {3, 28676, 0.4, 1e-7, 1e-7, 0.9, 1e-8},
         {4, 24, 0, 0.01, 0.005, 0.55, 0.5 * 0.8},
         {5, 28676, 0.015, 0.01, 0.01, 0.9, 0.5},
         {6, 24, 0, 0.01, 0.01, 0.69, 0.22},
-        {7, 4, 0.4, 1e-6, 1e-6, 0, 0},
-        {8, 16, 0, 0, 0, 0, 20000},
         {9, 16, 0, 0, 0, 0.2, 0.1},
         {10, 24, 0, 0, 0, 0.6, 0.0005},
     };

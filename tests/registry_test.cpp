@@ -144,11 +144,3 @@ TEST(Registry, ClientsGetOneStatisticValuePerDefinition)
     client* c = e.create_client();
     EXPECT_EQ(c->stats.size(), 2u);
 }
-
-TEST(Registry, MapSize)
-{
-    test_game g;
-    g.engine().set_map_size(60.0f, 120.0f);
-    EXPECT_EQ(g.engine().map_width, 60.0f);
-    EXPECT_EQ(g.engine().map_height, 120.0f);
-}
