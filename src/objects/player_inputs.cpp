@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "objects/player.h"
+#include "objects/player_joints.h"
 #include "physics/rotation.h"
 
 // The inputs a client's control message or the bot driver sets, held finite and in range
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr float HALF_PI = 1.5707964f;
 constexpr float THIRD_PI = 1.0471976f;
 constexpr float BLADE_ANGLE_LIMIT = 1.0f;
 
@@ -24,9 +24,9 @@ void accept_input(float& input, float& accepted, float lo, float hi)
 
 void player::perform_limits()
 {
-    accept_input(body_pitch, accepted_body_pitch, -HALF_PI, HALF_PI);
-    accept_input(body_yaw, accepted_body_yaw, -HALF_PI, HALF_PI);
+    accept_input(body_pitch, accepted_body_pitch, -PLAYER_HALF_PI, PLAYER_HALF_PI);
+    accept_input(body_yaw, accepted_body_yaw, -PLAYER_HALF_PI, PLAYER_HALF_PI);
     accept_input(stick_yaw, accepted_stick_yaw, -THIRD_PI, THIRD_PI);
-    accept_input(stick_pitch, accepted_stick_pitch, -HALF_PI, HALF_PI);
+    accept_input(stick_pitch, accepted_stick_pitch, -PLAYER_HALF_PI, PLAYER_HALF_PI);
     accept_input(blade_angle, accepted_blade_angle, -BLADE_ANGLE_LIMIT, BLADE_ANGLE_LIMIT);
 }

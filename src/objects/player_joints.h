@@ -3,6 +3,10 @@
 
 #include "physics/physics_joint.h"
 
+// Input and stop angles in radians, in the single precision the skater's files use.
+inline constexpr float PLAYER_HALF_PI = 1.5707964f;
+inline constexpr float PLAYER_QUARTER_PI = 0.7853982f;
+
 // Motor parameters by axis (0 = first parameter group), shared by the skater's files.
 inline constexpr int PLAYER_LO_STOP[3] = {dParamLoStop, dParamLoStop2, dParamLoStop3};
 inline constexpr int PLAYER_HI_STOP[3] = {dParamHiStop, dParamHiStop2, dParamHiStop3};

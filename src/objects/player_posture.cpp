@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr float HALF_PI = 1.5707964f;
 constexpr float K = STEP_MULTIPLIER;
 
 // The body's twist is split over the waist and the spine, each taking this share of it;
@@ -22,7 +21,7 @@ constexpr float CHEST_BEND_MAX = 1.1780973f;
 
 // Leaning further than these (radians) counts as fallen.
 constexpr float UPRIGHT_PITCH = 0.448799f;
-constexpr float UPRIGHT_ROLL = 0.7853982f;
+constexpr float UPRIGHT_ROLL = PLAYER_QUARTER_PI;
 
 // The righting strength: full on the ice, less in the air and crouched.
 constexpr float CROUCH_RIGHTING_LOSS = 0.9f;
@@ -71,7 +70,7 @@ void player::perform_upper_body()
 {
     set_motor_stops(waist_motor, 1, TWIST_SHARE * body_yaw);
     set_motor_stops(spine_motor, 1, TWIST_SHARE * body_yaw);
-    set_motor_stops(chest_motor, 0, range_float(body_pitch, -HALF_PI, CHEST_BEND_MAX));
+    set_motor_stops(chest_motor, 0, range_float(body_pitch, -PLAYER_HALF_PI, CHEST_BEND_MAX));
 }
 
 // The righting strength this pass (0 or less: none), moving the fall and recovery along.

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr float HALF_PI = 1.5707964f;
-constexpr float QUARTER_PI = 0.7853982f;
 constexpr float ROLL_LIMIT = 0.31415927f;
 
 void set_all_axes(const physics_joint* motor, const int (&params)[3], float value)
@@ -73,11 +71,11 @@ void player::perform_stick()
         lift = 0;
     }
 
-    const float sweep = max_float(0.8f * stick_yaw, HALF_PI);
+    const float sweep = max_float(0.8f * stick_yaw, PLAYER_HALF_PI);
     set_motor_stops(shoulder_motor, 1, sweep);
     set_motor_stops(arm_motor_1, 1, sweep);
 
-    const float raise = max_float(lift + 0.03f * std::fabs(blade_angle), HALF_PI);
+    const float raise = max_float(lift + 0.03f * std::fabs(blade_angle), PLAYER_HALF_PI);
     // Set twice on purpose: only the second arm motor lifts the stick, unlike the sweep and
     // tilt below, which drive two motors each. The repeat writes the same two stops again,
     // so it changes nothing; it is kept rather than "corrected" to another motor, which
@@ -85,7 +83,7 @@ void player::perform_stick()
     set_motor_stops(arm_motor_2, 0, raise);
     set_motor_stops(arm_motor_2, 0, raise);
 
-    const float tilt = max_float(roll, QUARTER_PI);
+    const float tilt = max_float(roll, PLAYER_QUARTER_PI);
     set_motor_stops(shoulder_motor, 2, tilt);
     set_motor_stops(arm_motor_1, 2, tilt);
 
