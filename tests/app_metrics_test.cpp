@@ -235,7 +235,7 @@ TEST(MetricsEndpoint, SettingsAreOptionalKeys)
         scoped_work_dir dir;
         std::ofstream("config.ini") << e.file;
         config_game g;
-        captured_stdout out;
+        captured_console out;
         g.instance.initialize_configuration();
         const std::string text = out.take();
         EXPECT_EQ(g.instance.metrics_port, e.port);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "arena_world.h"
+#include "common/console.h"
 #include "engine/team.h"
 #include "net/client.h"
 #include "objects/environment_object.h"
@@ -468,10 +469,10 @@ TEST_F(active_object_test, BodyThatLeftTheFiniteNumbersIsPutBackAtRest)
     active_object* puck = add_puck();
     pass(20);
     set_velocity(*puck, std::numeric_limits<dReal>::quiet_NaN(), 0, 0);
-    testing::internal::CaptureStdout();
+    captured_console out;
     clock.advance(1000);
     engine.loop_processing();
-    std::string output = testing::internal::GetCapturedStdout();
+    std::string output = out.take();
     EXPECT_NE(output.find("Active object " + std::to_string(puck->id)), std::string::npos) << output;
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
     // Back where the pass found it, the position of the last good step.

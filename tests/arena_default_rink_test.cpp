@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         install_fixture_mod(dir, "default");
-        captured_stdout out;
+        captured_console out;
         engine.load_mod();
         // A round in play, so goals count.
         engine.game_round = 1;
@@ -121,7 +121,7 @@ TEST_F(default_rink, PuckSettlesAtCentreIceAndEveryFaceoffBringsAFreshOne)
     EXPECT_LT(first.y, 2);
     const int32_t first_id = first.id;
 
-    captured_stdout out;
+    captured_console out;
     engine.start_play();
     EXPECT_GT(puck().id, first_id);
 }
@@ -139,7 +139,7 @@ TEST_F(default_rink, ShotIntoEachNetScoresForTheOtherTeam)
     for (const auto& c : cases) {
         if (!first) {
             {
-                captured_stdout out;
+                captured_console out;
                 engine.unload_mod();
             }
             discard_actions();

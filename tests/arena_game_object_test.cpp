@@ -2,6 +2,7 @@
 #include <string>
 
 #include "arena_world.h"
+#include "common/console.h"
 #include "net/listing_records.h"
 #include "objects/environment_object.h"
 #include "objects/game_object.h"
@@ -89,9 +90,9 @@ TEST_F(game_object_test, UnknownTypeIsReportedAndLeftUnbuilt)
     game_object odd;
     odd.game = &world.instance();
     odd.type = 42;
-    testing::internal::CaptureStdout();
+    captured_console out;
     odd.initialize();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "UNKNOWN TYPE\n");
+    EXPECT_EQ(out.take(), "UNKNOWN TYPE\n");
     EXPECT_FALSE(odd.initialized);
 }
 

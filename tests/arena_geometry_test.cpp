@@ -126,9 +126,9 @@ TEST_F(geometry_test, ContainerEdgeCases)
     EXPECT_TRUE(ghost->physics_pieces.empty()) << "not physical";
     EXPECT_EQ(engine.get_environment_object_by_id(ghost->id), ghost);
 
-    testing::internal::CaptureStdout();
+    captured_console out;
     environment_object* many = engine.create_rounded_container(0, 0, 0, 60, 4, 30, 1, 5, 1e9f, 1);
-    std::string output = testing::internal::GetCapturedStdout();
+    std::string output = out.take();
     EXPECT_EQ(many->corner_segments, ENVIRONMENT_MAX_CORNER_SEGMENTS) << "a hostile count is capped";
     EXPECT_NE(output.find("corner segments"), std::string::npos) << output;
 
@@ -262,7 +262,7 @@ TEST_F(geometry_test, HostileNumbersFromAModLeaveTheWorldUsable)
 {
     constexpr float nan = std::numeric_limits<float>::quiet_NaN();
     constexpr float inf = std::numeric_limits<float>::infinity();
-    captured_stdout out;
+    captured_console out;
     engine.create_container(0, 0, 0, -60, 4, 30, -1, 1);
     engine.create_rounded_container(0, 0, 0, 60, 4, 30, 1, 5, -3, 1);
     engine.create_rounded_container(0, 0, 0, 60, 4, 30, 1, 5, 0, 1);

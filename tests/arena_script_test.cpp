@@ -22,7 +22,7 @@ protected:
     void build(const std::string& source)
     {
         dir.write_mod("arena", source);
-        captured_stdout out;
+        captured_console out;
         ASSERT_TRUE(host.load_script("data/mods/arena/mod.as")) << out.take();
     }
 
@@ -39,7 +39,7 @@ protected:
 TEST_F(arena_script, EveryArenaDeclarationReachesItsRecord)
 {
     build_fixture("arena_api");
-    captured_stdout out;
+    captured_console out;
     ASSERT_TRUE(host.run_void_function("void _initialize()"));
     std::string text = out.take();
     EXPECT_EQ(host.last_outcome, script_call_outcome::completed) << text;
@@ -106,7 +106,7 @@ protected:
 
     int calls()
     {
-        captured_stdout out;
+        captured_console out;
         host.run_void_function("void report()");
         std::string text = out.take();
         return std::stoi(text.substr(text.find("calls ") + 6));
@@ -131,7 +131,7 @@ TEST_F(trigger_script, CallbackRunsOncePerContactPointWithTheObject)
     physics.process();
     const size_t records = trigger_records();
     ASSERT_GT(records, 1u);
-    captured_stdout out;
+    captured_console out;
     engine.process_active_objects();
     std::string text = out.take();
     EXPECT_EQ(calls(), static_cast<int>(records));
@@ -152,7 +152,7 @@ TEST_F(trigger_script, MissingCallbackIsReportedOncePerNameUntilTheModIsBuiltAga
     physics.process();
     ASSERT_GT(trigger_records(), 1u);
     {
-        captured_stdout out;
+        captured_console out;
         pass(50);
         std::string text = out.take();
         EXPECT_EQ(count_of(text, missing), 1u) << text.substr(0, 2000);
@@ -161,7 +161,7 @@ TEST_F(trigger_script, MissingCallbackIsReportedOncePerNameUntilTheModIsBuiltAga
         EXPECT_EQ(engine.active_objects.size(), 1u) << "the pass goes on";
     }
     {
-        captured_stdout out;
+        captured_console out;
         ASSERT_TRUE(host.load_script("data/mods/arena/mod.as"));
         pass(10);
         EXPECT_EQ(count_of(out.take(), missing), 1u) << "a new build of the mod reports it again";
@@ -176,7 +176,7 @@ TEST_F(trigger_script, CallbackStartingPlayMidPassTouchesNoRemovedObject)
     add_puck(2, PUCK_REST_Y, 0);
     add_puck(-2, PUCK_REST_Y, 0);
     physics.process();
-    captured_stdout out;
+    captured_console out;
     engine.process_active_objects();
     std::string text = out.take();
     EXPECT_EQ(calls(), 1) << "the pass stops reading the cleared object, the others are not performed";

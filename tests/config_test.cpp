@@ -12,6 +12,7 @@
 #include "app/game_instance.h"
 #include "app/graphics_instance.h"
 #include "app/settings.h"
+#include "common/console.h"
 #include "support/test_game.h"
 
 namespace {
@@ -369,9 +370,9 @@ TEST(Config, StartUpWarnsWhileThePasswordIsTheBuiltInOne)
         if (c.file) std::ofstream(dir.path() / "config.ini") << c.file;
         game_instance instance;
         instance.network_type = c.network_type;
-        testing::internal::CaptureStdout();
+        captured_console out;
         instance.startup();
-        const std::string text = testing::internal::GetCapturedStdout();
+        const std::string text = out.take();
         EXPECT_EQ(text.find(warning) != std::string::npos, c.warned) << text;
         if (c.warned) {
             EXPECT_NE(text.find("Configuration Loaded!\n" + warning), std::string::npos) << "right after loading";

@@ -28,7 +28,7 @@ TEST(e2e_chase, PlayingClientSkatesToThePuck)
     scoped_work_dir dir;
     loopback_server server;
     engine_instance& engine = server.engine();
-    captured_stdout console;
+    captured_console console;
     install_fixture_mod(dir, "e2e_chase");
     engine.mod_name = "e2e_chase";
     engine.load_mod();

@@ -41,7 +41,7 @@ protected:
     scoped_work_dir dir;
     loopback_server server;
     engine_instance& engine = server.engine();
-    captured_stdout console;
+    captured_console console;
     std::unique_ptr<client_session> home, away;
     std::vector<std::string> home_events, away_events;
     std::ostringstream out;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/console.h"
 #include "common/constants.h"
 #include "support/match_fixture.h"
 
@@ -34,9 +35,9 @@ TEST_F(match_actions, TeamPointCreditsGoalAndAssistStatistics)
     add_clients();
     queue(GAME_ACTION_TYPE_TEAM_POINT, {3, 5, 0});
 
-    testing::internal::CaptureStdout();
+    captured_console out;
     engine.loop_game_actions();
-    std::string output = testing::internal::GetCapturedStdout();
+    std::string output = out.take();
 
     // The line comes first; the mod hook's banner follows.
     EXPECT_TRUE(output.starts_with("TEAM POINT GAME ACTION 3 5 0\n")) << output;

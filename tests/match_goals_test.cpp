@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "common/console.h"
 #include "common/constants.h"
 #include "objects/net.h"
 #include "support/match_fixture.h"
@@ -97,9 +98,9 @@ TEST_F(match_goals, OwnGoalWithNoOpponentAnywhereCreditsNobody)
     active_object puck;
     puck.touch_history = {E, F, A};
 
-    testing::internal::CaptureStdout();
+    captured_console out;
     engine.trigger_goal(&puck, &defended_net);
-    std::string output = testing::internal::GetCapturedStdout();
+    std::string output = out.take();
 
     EXPECT_EQ(scores(), (std::vector<int32_t>{1, 0, 1}));
     ASSERT_NE(only_action(), nullptr);
@@ -112,9 +113,9 @@ TEST_F(match_goals, ConsoleNamesTheHistoryTeamsScorerAndAssists)
 {
     active_object puck;
     puck.touch_history = {B, A, C};
-    testing::internal::CaptureStdout();
+    captured_console out;
     engine.trigger_goal(&puck, &defended_net);
-    std::string output = testing::internal::GetCapturedStdout();
+    std::string output = out.take();
     EXPECT_EQ(output, "2,1,3\n"
                       "Team ID: 1\n"
                       "Net Team ID: 2\n"

@@ -48,7 +48,7 @@ protected:
     void SetUp() override
     {
         install_fixture_mod(dir, "default");
-        captured_stdout out;
+        captured_console out;
         engine.load_mod();
         // A round in play, so goals count.
         engine.game_round = 1;
@@ -180,7 +180,7 @@ double golden_match::play()
     join(0, 1, 1);  // home left wing
     join(1, 1, -1); // away left wing
     join(1, 2, -1); // away right wing
-    captured_stdout out;
+    captured_console out;
     engine.start_play();
     if (engine.players.size() != 4u) return 0;
     player& home_centre = *engine.clients[0]->_player;

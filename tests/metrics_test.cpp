@@ -274,7 +274,7 @@ namespace {
 class metrics_hooks : public ::testing::Test {
 protected:
     scoped_work_dir dir;
-    captured_stdout out;
+    captured_console out;
     test_game world;
     engine_instance& engine = world.engine();
     server_metrics& metrics = server_metrics_now();

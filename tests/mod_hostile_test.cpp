@@ -238,7 +238,7 @@ TEST(mod_hostile, EveryHostileModLeavesTheServerServing)
     for (const hostile_case& c : hostile_cases()) {
         SCOPED_TRACE(c.name);
         hostile_server server;
-        captured_stdout out;
+        captured_console out;
         EXPECT_EQ(server.load(c.source), c.builds);
         c.drive(server);
         server.expect_still_serving();
@@ -252,7 +252,7 @@ TEST(mod_hostile, EveryHostileModLeavesTheServerServing)
 TEST(mod_hostile, StoppedFunctionsStayOffUntilTheModIsReloaded)
 {
     hostile_server server;
-    captured_stdout out;
+    captured_console out;
     ASSERT_TRUE(server.load("int a = 0; int b = 0;\n"
                             "void spin_a(active_object &this_active_object) { a++; while (true) {} }\n"
                             "void spin_b(active_object &this_active_object) { b++; while (true) {} }\n"
@@ -288,7 +288,7 @@ TEST(mod_hostile, StoppedFunctionsStayOffUntilTheModIsReloaded)
 TEST(mod_hostile, LifecycleCallsKeepTheLongerLimit)
 {
     hostile_server server;
-    captured_stdout out;
+    captured_console out;
     ASSERT_TRUE(server.load("int turns = 0;\n"
                             "void _initialize() { for (int i = 0; i < 100000; i++) turns++; }\n"
                             "void report() { print('turns=' + turns + '\\n'); }\n"));
@@ -303,7 +303,7 @@ TEST(mod_hostile, LifecycleCallsKeepTheLongerLimit)
 TEST(mod_hostile, HandlesKeptAcrossFaceoffsKeepMemoryFlat)
 {
     hostile_server server;
-    captured_stdout out;
+    captured_console out;
     ASSERT_TRUE(server.load("active_object@ first; active_object@ puck; physics_object@ body;\n"
                             "void _start_play() {\n"
                             "    @puck = _engine.create_active_puck(0, 1, 0, 1, 1, 1);\n"

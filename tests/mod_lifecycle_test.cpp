@@ -31,7 +31,7 @@ protected:
 TEST_F(mod_lifecycle, DefaultModLoadsTheMatchRecords)
 {
     install_fixture_mod(dir, "default");
-    captured_stdout out;
+    captured_console out;
     load("default");
     std::string text = out.take();
     EXPECT_TRUE(lines_in_order(text, {"===============================", "Initializing Engine... (Mod: default)",
@@ -61,7 +61,7 @@ TEST_F(mod_lifecycle, DefaultModLoadsTheMatchRecords)
 TEST_F(mod_lifecycle, ReloadedModGetsFreshIdsAndAFreshScriptEngine)
 {
     install_fixture_mod(dir, "counting");
-    captured_stdout out;
+    captured_console out;
     load("counting");
     client* participant = engine.create_client();
     participant->_team = engine.teams.at(0);
@@ -78,7 +78,7 @@ TEST_F(mod_lifecycle, ReloadedModGetsFreshIdsAndAFreshScriptEngine)
 TEST_F(mod_lifecycle, UnloadingRunsDeinitializeAndEmptiesEveryKindInOrder)
 {
     install_fixture_mod(dir, "default");
-    captured_stdout out;
+    captured_console out;
     load("default");
     engine.unload_mod();
     std::string text = out.take();
@@ -97,7 +97,7 @@ TEST_F(mod_lifecycle, UnloadingRunsDeinitializeAndEmptiesEveryKindInOrder)
 TEST_F(mod_lifecycle, EngineShutdownCallsDeinitializeTwiceAndRestartsCounters)
 {
     install_fixture_mod(dir, "counting");
-    captured_stdout out;
+    captured_console out;
     load("counting");
     engine.create_client();
     int32_t game_objects_before = engine.last_game_object_id;
@@ -118,7 +118,7 @@ TEST_F(mod_lifecycle, EngineShutdownCallsDeinitializeTwiceAndRestartsCounters)
 TEST_F(mod_lifecycle, ModThatFailsToBuildStillStartsAGame)
 {
     install_fixture_mod(dir, "syntax_error");
-    captured_stdout out;
+    captured_console out;
     load("syntax_error");
     std::string text = out.take();
     EXPECT_TRUE(lines_in_order(text, {"Please correct the errors in the script and try again.",

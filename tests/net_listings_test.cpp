@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/console.h"
 #include "engine/color.h"
 #include "engine/game_action.h"
 #include "engine/position.h"
@@ -187,9 +188,9 @@ TEST(NetListings, StatisticPacketOfAClient)
     client record;
     record.id = 3;
     record.stats = {0.0f, 1.0f, 2.0f};
-    testing::internal::CaptureStdout();
+    captured_console out;
     network_packet packet = record.build_statistic_packet();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "3 SIZE STATS SENT\n");
+    EXPECT_EQ(out.take(), "3 SIZE STATS SENT\n");
     server_message decoded = decode_server_message(packet);
     ASSERT_TRUE(std::holds_alternative<statistic_update_message>(decoded));
     EXPECT_EQ(std::get<statistic_update_message>(decoded), (statistic_update_message{3, {0.0f, 1.0f, 2.0f}}));

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/console.h"
 #include "common/constants.h"
 #include "engine/game_action.h"
 #include "engine/statistic.h"
@@ -52,9 +53,9 @@ protected:
 TEST_F(net_wiring, StatisticChangeBroadcastsTheClientsValues)
 {
     client* person = connect_client(2);
-    testing::internal::CaptureStdout();
+    captured_console out;
     person->set_stat(1, 1.5f);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "2 SIZE STATS SENT\n");
+    EXPECT_EQ(out.take(), "2 SIZE STATS SENT\n");
     std::optional<received_message> got = next_received();
     ASSERT_TRUE(got);
     EXPECT_EQ(got->data, (bytes{72, 0, 0, 0, static_cast<uint8_t>(person->id), 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0xC0, 0x3F, 0}));
@@ -97,17 +98,17 @@ TEST_F(net_wiring, ProcessedGameActionIsBroadcast)
 TEST_F(net_wiring, NewGameClearsStatisticsThenAnnouncesItself)
 {
     connect_client(3);
-    testing::internal::CaptureStdout();
+    captured_console out;
     engine().start_game();
-    testing::internal::GetCapturedStdout();
+    out.take();
     // One statistic update per value cleared, then the announcement.
     EXPECT_EQ(received_types(), (bytes{72, 72, 72, 54}));
 }
 
 TEST_F(net_wiring, NewGameWithoutNetworkClientsIsNotAnnounced)
 {
-    testing::internal::CaptureStdout();
+    captured_console out;
     engine().start_game();
-    testing::internal::GetCapturedStdout();
+    out.take();
     EXPECT_EQ(received_types(), bytes{});
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/console.h"
 #include "physics/body_state.h"
 #include "physics/physics_instance.h"
 
@@ -12,9 +13,9 @@ class BodyState : public testing::Test {
 protected:
     void SetUp() override
     {
-        testing::internal::CaptureStdout();
+        captured_console out;
         physics.initialize();
-        testing::internal::GetCapturedStdout();
+        out.take();
         ice = physics.create_plane(0, 1, 0, 0);
         ice->set_space(physics.space_ground);
         puck = physics.create_cube(0, 0.5f, 0, 1, 1, 1, 1);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/console.h"
 #include "physics/physics_instance.h"
 #include "support/test_game.h"
 
@@ -14,9 +15,9 @@ class PhysicsWorld : public testing::Test {
 protected:
     void SetUp() override
     {
-        testing::internal::CaptureStdout();
+        captured_console out;
         physics.initialize();
-        startup_output = testing::internal::GetCapturedStdout();
+        startup_output = out.take();
     }
 
     bool names(const std::vector<physics_collision>& records, const physics_object* other)
@@ -238,9 +239,9 @@ TEST_F(PhysicsWorld, TearsDownCompletely)
 {
     physics.create_sphere(0, 0, 0, 1, 1);
     physics.create_ball(0, 0, 0, physics.create_sphere(0, 2, 0, 1, 1), nullptr);
-    testing::internal::CaptureStdout();
+    captured_console out;
     physics.deinitialize();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(out.take(),
               "===============================\nDe-Initializing Physics...\n===============================\n");
     EXPECT_FALSE(physics.initialized);
     EXPECT_TRUE(physics.objects.empty() && physics.materials.empty() && physics.joints.empty());
@@ -251,10 +252,10 @@ TEST_F(PhysicsWorld, TearsDownCompletely)
 TEST(PhysicsWorldMessages, OdeReportsReachTheConsoleInOurWords)
 {
     physics_instance physics;
-    testing::internal::CaptureStdout();
+    captured_console out;
     physics.initialize();
     dMessage(3, "LCP internal error, s <= 0 (s=%.4e)", -1.0);
-    std::string output = testing::internal::GetCapturedStdout();
+    std::string output = out.take();
     EXPECT_NE(output.find("Physics message 3: LCP internal error, s <= 0 (s=-1.0000e+00)\n"), std::string::npos);
 }
 
@@ -265,9 +266,9 @@ TEST(PhysicsWorldClient, ClientWorldHasNoGravityAndNoContacts)
     instance.network_type = 1;
     physics_instance physics;
     physics.game = &instance;
-    testing::internal::CaptureStdout();
+    captured_console out;
     physics.initialize();
-    testing::internal::GetCapturedStdout();
+    out.take();
 
     dVector3 gravity;
     dWorldGetGravity(physics.world, gravity);
@@ -288,7 +289,7 @@ namespace {
 TEST_F(PhysicsWorld, UnusableNumbersFromModsAreReplacedAndReported)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    testing::internal::CaptureStdout();
+    captured_console out;
     physics_object* flat = physics.create_cube(0, 1, 0, 2, 0, 2, 5);
     physics_object* lost = physics.create_sphere(nan, 1, 0, 1, 1);
     physics_object* heavy = physics.create_cylinder(0, 0, 0, 1, 1, std::numeric_limits<float>::infinity());
@@ -296,7 +297,7 @@ TEST_F(PhysicsWorld, UnusableNumbersFromModsAreReplacedAndReported)
     physics.set_gravity(0, nan, 0);
     lost->set_position(0, nan, 0);
     lost->set_rotation(nan, 0, 0);
-    std::string output = testing::internal::GetCapturedStdout();
+    std::string output = out.take();
 
     EXPECT_EQ(flat->body, nullptr);
     EXPECT_EQ(flat->mass, 0);

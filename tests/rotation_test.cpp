@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/console.h"
 #include "physics/physics_instance.h"
 #include "physics/rotation.h"
 
@@ -110,9 +111,9 @@ TEST(Rotation, BodyAnglesOfAnUnrotatedBodyAreZero)
 
 TEST(Rotation, RadianDifferenceIsTracedOnTheConsole)
 {
-    testing::internal::CaptureStdout();
+    captured_console out;
     vector3df result = get_difference_between_radian_angles({90, 0, 0}, {0, 0, 0});
-    std::string output = testing::internal::GetCapturedStdout();
+    std::string output = out.take();
     EXPECT_NEAR(result.X, 1.5707963f, 1e-6);
     EXPECT_EQ(output, "From 0.000000 0.000000 0.000000\n"
                       "\n  To 90.000000 0.000000 0.000000\n"

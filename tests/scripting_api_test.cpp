@@ -26,7 +26,7 @@ protected:
 
     bool build(const std::string& name)
     {
-        captured_stdout out;
+        captured_console out;
         bool built = host.load_script(("data/mods/" + name + "/mod.as").c_str());
         log = out.take();
         return built;
@@ -41,7 +41,7 @@ TEST_F(script_api, EveryDeclarationBuildsAndRuns)
 {
     install_fixture_mod(dir, "api_touch");
     ASSERT_TRUE(build("api_touch")) << log;
-    captured_stdout out;
+    captured_console out;
     ASSERT_TRUE(host.run_void_function("void _initialize()"));
     std::string text = out.take();
     EXPECT_EQ(host.last_outcome, script_call_outcome::completed) << text;
@@ -132,7 +132,7 @@ TEST_F(script_api, GameStateComparesWithTheEnumeration)
     ASSERT_TRUE(build("state")) << log;
     for (int32_t state : {5, 6}) {
         engine.game_state = state;
-        captured_stdout out;
+        captured_console out;
         host.run_void_function("void f()");
         EXPECT_EQ(out.take().find("faceoff\n") != std::string::npos, state == 6) << state;
     }
@@ -143,7 +143,7 @@ TEST_F(script_api, GameStateComparesWithTheEnumeration)
 TEST(script_api_registration, InitializeRegistersTheWholeApiWithoutComplaint)
 {
     test_game world;
-    captured_stdout out;
+    captured_console out;
     world.instance().scripting->deinitialize();
     world.instance().scripting->initialize();
     std::string text = out.take();
@@ -178,7 +178,7 @@ TEST_F(script_api, NullHandlesWhereRecordsAreExpectedRaiseExceptions)
         SCOPED_TRACE(call);
         dir.write_mod("hostile", std::string("void f() { ") + call + " }");
         ASSERT_TRUE(build("hostile")) << log;
-        captured_stdout out;
+        captured_console out;
         EXPECT_TRUE(host.run_void_function("void f()"));
         EXPECT_EQ(host.last_outcome, script_call_outcome::exception) << out.take();
     }

@@ -32,7 +32,7 @@ protected:
 TEST_F(script_host, BuildErrorsUseTheConsoleFormatAndRefuseTheScript)
 {
     install_fixture_mod(dir, "syntax_error");
-    captured_stdout out;
+    captured_console out;
     EXPECT_FALSE(load("syntax_error"));
     std::string text = out.take();
     EXPECT_NE(text.find("Executing Script data/mods/syntax_error/mod.as...\n"), std::string::npos) << text;
@@ -49,7 +49,7 @@ TEST_F(script_host, BuildErrorsUseTheConsoleFormatAndRefuseTheScript)
 TEST_F(script_host, BuildMessagesAlsoReachTheChatStack)
 {
     install_fixture_mod(dir, "syntax_error");
-    captured_stdout out;
+    captured_console out;
     load("syntax_error");
     EXPECT_NE(world.engine().chat_stack[0].find(L" : ERR  : "), std::wstring::npos);
 }
@@ -57,7 +57,7 @@ TEST_F(script_host, BuildMessagesAlsoReachTheChatStack)
 TEST_F(script_host, MissingFunctionIsReportedLiterallyAndSkipped)
 {
     install_fixture_mod(dir, "missing_entry");
-    captured_stdout out;
+    captured_console out;
     ASSERT_TRUE(load("missing_entry"));
     EXPECT_FALSE(host.run_void_function("void _initialize()"));
     // A percent sign in the declaration is text, never a format.
@@ -76,7 +76,7 @@ TEST_F(script_host, MissingFunctionIsReportedLiterallyAndSkipped)
 TEST_F(script_host, ExceptionIsReportedAndWhatRanBeforeItStays)
 {
     install_fixture_mod(dir, "script_exception");
-    captured_stdout out;
+    captured_console out;
     ASSERT_TRUE(load("script_exception"));
     EXPECT_TRUE(host.run_void_function("void _initialize()"));
     EXPECT_NE(out.take().find("An exception 'Null pointer access' occurred. Please correct the code and try again.\n"),
@@ -114,7 +114,7 @@ TEST_F(script_host, ExceptionLineIsFollowedByWhereItWasRaised)
     for (const location_case& c : cases) {
         SCOPED_TRACE(c.what);
         dir.write_mod("thrower", c.source);
-        captured_stdout out;
+        captured_console out;
         ASSERT_TRUE(load("thrower"));
         EXPECT_TRUE(host.run_void_function("void _initialize()"));
         const std::string text = out.take();
@@ -129,7 +129,7 @@ TEST_F(script_host, RunawayRecursionFailsAsAnException)
     // The clock stands still, so only the stack limit can end the call: on a loaded machine
     // the sanitized recursion may otherwise outlast the time limit first.
     process_clock::set_source([] { return int32_t{0}; });
-    captured_stdout out;
+    captured_console out;
     ASSERT_TRUE(load("runaway_recursion"));
     EXPECT_TRUE(host.run_void_function("void _initialize()"));
     process_clock::set_source(nullptr);
@@ -143,7 +143,7 @@ TEST_F(script_host, CallThatNeverReturnsIsStoppedAndTheHostCarriesOn)
     // after a bounded number of checks without the test waiting for real time.
     int32_t now = 0;
     process_clock::set_source([&now] { return now += 100; });
-    captured_stdout out;
+    captured_console out;
     ASSERT_TRUE(load("infinite_loop"));
     EXPECT_TRUE(host.run_void_function("void _initialize()"));
     EXPECT_EQ(host.last_outcome, script_call_outcome::aborted);
@@ -175,7 +175,7 @@ TEST_F(script_host, EveryKindOfEndlessLoopIsStopped)
     for (const char* loop : loops) {
         SCOPED_TRACE(loop);
         dir.write_mod("loop", std::string("void f() { ") + loop + " }");
-        captured_stdout out;
+        captured_console out;
         ASSERT_TRUE(load("loop"));
         host.run_void_function("void f()");
         EXPECT_EQ(host.last_outcome, script_call_outcome::aborted);
@@ -186,7 +186,7 @@ TEST_F(script_host, EveryKindOfEndlessLoopIsStopped)
 TEST_F(script_host, MissingModFallsBackToTheDefaultMod)
 {
     install_fixture_mod(dir, "default");
-    captured_stdout out;
+    captured_console out;
     EXPECT_TRUE(load("nowhere"));
     EXPECT_TRUE(host.run_void_function("void _initialize()"));
     EXPECT_EQ(world.engine().teams.size(), 2u);
@@ -220,7 +220,7 @@ TEST_F(script_host, ModFileThatIsNoRegularFileFallsBackToTheDefaultMod)
         std::filesystem::create_directories(file.parent_path());
         c.make(file);
         EXPECT_FALSE(file_exists(file.string()));
-        captured_stdout out;
+        captured_console out;
         EXPECT_TRUE(load(c.name));
         const std::string text = out.take();
         EXPECT_NE(text.find(std::string("Ignoring 'data/mods/") + c.name + "/mod.as': " + c.problem + "\n"),
@@ -238,7 +238,7 @@ TEST_F(script_host, IncludesAreReadLikeTheModItself)
     std::ofstream(dir.path() / "data/mods/parts/more.as") << "void more() { print('included\\n'); }\n";
     dir.write_mod("piped", "#include \"pipe.as\"\nvoid _initialize() {}\n");
     ASSERT_EQ(::mkfifo((dir.path() / "data/mods/piped/pipe.as").c_str(), 0644), 0);
-    captured_stdout out;
+    captured_console out;
     ASSERT_TRUE(load("parts"));
     EXPECT_TRUE(host.run_void_function("void _initialize()"));
     EXPECT_FALSE(load("piped"));
@@ -249,7 +249,7 @@ TEST_F(script_host, IncludesAreReadLikeTheModItself)
 
 TEST_F(script_host, NeitherModNorDefaultBuildsAnEmptyModule)
 {
-    captured_stdout out;
+    captured_console out;
     EXPECT_TRUE(load("nowhere"));
     EXPECT_FALSE(host.run_void_function("void _initialize()"));
     std::string text = out.take();
@@ -263,7 +263,7 @@ TEST_F(script_host, ArgumentVariantsHandTheirValueToTheScript)
 {
     dir.write_mod("args", "void take_int(int v) { print('int=' + v + '\\n'); }\n"
                           "void take_string(string s) { print('string=' + s + '\\n'); }\n");
-    captured_stdout out;
+    captured_console out;
     ASSERT_TRUE(load("args"));
     EXPECT_TRUE(host.run_void_function_int("void take_int(int v)", -7));
     EXPECT_TRUE(host.run_void_function_string("void take_string(string s)", "hi"));
@@ -278,7 +278,7 @@ TEST(script_host_lifecycle, DeinitializeReleasesTheEngineAndInitializeStartsAfre
 {
     test_game world;
     scripting_instance& host = *world.instance().scripting;
-    captured_stdout out;
+    captured_console out;
     EXPECT_TRUE(host.initialized);
     EXPECT_EQ(ANGELSCRIPT_VERSION, 23501); // the installed library the API is written against
     host.deinitialize();
@@ -297,7 +297,7 @@ TEST_F(script_host, HookThatReentersTheEngineEndlesslyStopsAtTheNestingLimit)
     dir.write_mod("reentrant", "int depth = 0;\n"
                                "void _start_play() { depth++; _engine.start_play(); }\n"
                                "void report() { print('depth=' + depth + '\\n'); }\n");
-    captured_stdout out;
+    captured_console out;
     ASSERT_TRUE(load("reentrant"));
     world.engine().start_play();
     EXPECT_TRUE(host.run_void_function("void report()"));
@@ -313,7 +313,7 @@ TEST_F(script_host, NestedCallsShareTheOutermostCallsTime)
                             "void report() { print('spins=' + spins + '\\n'); }\n");
     int32_t now = 0;
     process_clock::set_source([&now] { return now += 100; });
-    captured_stdout out;
+    captured_console out;
     ASSERT_TRUE(load("nested"));
     EXPECT_TRUE(host.run_void_function("void outer()"));
     process_clock::set_source(nullptr);

@@ -24,7 +24,7 @@ protected:
     {
         dir.write_mod("inline", source);
         scripting_instance& host = *world.instance().scripting;
-        captured_stdout out;
+        captured_console out;
         bool built = host.load_script("data/mods/inline/mod.as");
         bool ran = built && host.run_void_function(declaration) && host.last_outcome == script_call_outcome::completed;
         log = out.take();
@@ -91,7 +91,7 @@ TEST_F(script_records, TwoTeamsShareOneColourAndUnloadingReleasesItOnce)
     EXPECT_EQ(engine.teams[1]->color_shirt->r, 200);
     EXPECT_EQ(engine.teams[1]->color_shirt->g, 20); // one channel written, the others kept
     // Unloading in the mod's order: each team frees the colours it still finds registered.
-    captured_stdout out;
+    captured_console out;
     engine.unload_mod();
     EXPECT_TRUE(engine.colors.empty());
 }

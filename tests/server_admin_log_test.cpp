@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/console.h"
 #include "net/admin_log.h"
 #include "net/client.h"
 #include "net/server_admin.h"
@@ -197,9 +198,9 @@ TEST(admin_log_file, UnwritableFileIsNamedOnceOnTheConsole)
     scoped_work_dir dir;
     std::filesystem::create_directory("blocked.log"); // a directory cannot be opened for writing
     admin_log trail("blocked.log");
-    testing::internal::CaptureStdout();
+    captured_console out;
     EXPECT_FALSE(trail.append(admin_log_entry{}));
     EXPECT_FALSE(trail.append(admin_log_entry{}));
-    const std::string text = testing::internal::GetCapturedStdout();
+    const std::string text = out.take();
     EXPECT_EQ(text, "Could not write blocked.log; administrator actions go unrecorded.\n");
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/console.h"
 #include "net/client.h"
 #include "net/server_admin.h"
 #include "net/server_bans.h"
@@ -189,9 +190,9 @@ TEST(server_bans, FileThatIsNoRegularFileIsReportedAsEmpty)
 {
     scoped_work_dir work_dir;
     ASSERT_EQ(::mkfifo("bans.txt", 0644), 0);
-    testing::internal::CaptureStdout();
+    captured_console out;
     EXPECT_TRUE(load_bans("bans.txt").empty());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't read 'bans.txt' (not a regular file), no address is banned\n");
+    EXPECT_EQ(out.take(), "Can't read 'bans.txt' (not a regular file), no address is banned\n");
 }
 
 // A stored list the server could not read was never loaded; a ban must not replace it.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/console.h"
 #include "engine/position.h"
 #include "engine/team.h"
 #include "net/client.h"
@@ -51,11 +52,9 @@ TEST_F(server_bots, CreatedBotJoinsAtOnceAndIsAnnounced)
 {
     add_teams(2, 2);
     auto watcher = joined("watcher");
-    std::string before = testing::internal::GetCapturedStdout();
-    testing::internal::CaptureStdout();
+    console_so_far();
     bot* created = engine.create_bot("Robo", engine.teams[1], engine.positions[0]);
-    std::string output = testing::internal::GetCapturedStdout();
-    testing::internal::CaptureStdout();
+    std::string output = console_so_far();
     EXPECT_NE(output.find("Trying to join Team 2 / Spot 1\n"), std::string::npos) << output;
 
     ASSERT_NE(created->_client, nullptr);
@@ -242,7 +241,7 @@ void drop_again() { _engine.remove_bot(kept); }
 void drop_all() { _engine.remove_all_bots(); }
 )");
     scripting_instance& host = *world.instance().scripting;
-    testing::internal::CaptureStdout();
+    captured_console out;
     ASSERT_TRUE(host.load_script("data/mods/bots/mod.as"));
     host.run_void_function("void _initialize()");
     ASSERT_EQ(engine.bots.size(), 2u);
@@ -255,7 +254,7 @@ void drop_all() { _engine.remove_all_bots(); }
     host.run_void_function("void drop_again()");
     EXPECT_EQ(engine.bots.size(), 1u);
     host.run_void_function("void drop_all()");
-    testing::internal::GetCapturedStdout();
+    out.take();
     EXPECT_TRUE(engine.bots.empty());
     EXPECT_TRUE(engine.clients.empty());
 }

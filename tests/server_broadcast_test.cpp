@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/console.h"
 #include "engine/position.h"
 #include "engine/team.h"
 #include "net/client.h"
@@ -175,7 +176,7 @@ TEST(server_poses, CylinderIsReportedTurnedBackOthersAsTheyAre)
 {
     test_game world;
     engine_instance& engine = world.engine();
-    testing::internal::CaptureStdout();
+    captured_console out;
     struct shape_case {
         const char* name;
         active_object* object;
@@ -187,7 +188,7 @@ TEST(server_poses, CylinderIsReportedTurnedBackOthersAsTheyAre)
         {"sphere", engine.create_active_sphere(1, 2, 3, 1, 1), 0.0f},
         {"cube", engine.create_active_cube(1, 2, 3, 1, 1, 1, 1), 0.0f},
     };
-    testing::internal::GetCapturedStdout();
+    out.take();
     for (const shape_case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(c.object->_physics_object, nullptr);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/console.h"
 #include "engine/position.h"
 #include "engine/statistic.h"
 #include "engine/team.h"
@@ -64,10 +65,10 @@ TEST_F(server_host, LimitsWhatOnePeerCanMakeItHold)
 
 TEST_F(server_host, ConnectLineNamesTheAddressAndAsksForIdentification)
 {
-    testing::internal::CaptureStdout();
+    captured_console out;
     auto remote = connect();
     remote->pump(20);
-    std::string output = testing::internal::GetCapturedStdout();
+    std::string output = out.take();
     ASSERT_TRUE(remote->connected());
     ENetAddress local{};
     ASSERT_EQ(enet_socket_get_address(remote->host->socket, &local), 0);
@@ -97,10 +98,10 @@ TEST_F(server_host, HandshakeByBuild)
     for (build_case c : {build_case{100022, false}, build_case{100023, true}, build_case{100024, true}}) {
         SCOPED_TRACE(c.build);
         size_t before = engine.clients.size();
-        testing::internal::CaptureStdout();
+        captured_console out;
         auto remote = connect();
         remote->identify("skater", c.build);
-        std::string output = testing::internal::GetCapturedStdout();
+        std::string output = out.take();
         if (!c.accepted) {
             EXPECT_EQ(remote->event_types(), (bytes{NETWORK_MESSAGE_TYPE_REQUEST_IDENTIFICATION, NETWORK_MESSAGE_TYPE_INVALID_VERSION}));
             ASSERT_EQ(remote->count<invalid_version_message>(), 1u);
@@ -130,9 +131,9 @@ TEST_F(server_host, FullContentsFollowTheConfirmationInOrder)
     for (int i = 0; i < 2; ++i) engine.create_team();
     for (int i = 0; i < 6; ++i) engine.create_position();
     for (int i = 0; i < 3; ++i) engine.create_statistic();
-    testing::internal::CaptureStdout();
+    captured_console out;
     auto remote = joined("skater");
-    testing::internal::GetCapturedStdout();
+    out.take();
 
     bytes expected = HANDSHAKE_HEAD;
     expected.insert(expected.end(), 2, NETWORK_MESSAGE_TYPE_TEAM_LISTING);
@@ -147,10 +148,10 @@ TEST_F(server_host, FullContentsFollowTheConfirmationInOrder)
 TEST_F(server_host, HandednessOtherThanOneIsLeft)
 {
     for (int32_t given : {1, 0, 2, -5, -1}) {
-        testing::internal::CaptureStdout();
+        captured_console out;
         auto remote = connect();
         remote->identify("skater", 100023, given);
-        testing::internal::GetCapturedStdout();
+        out.take();
         ASSERT_FALSE(engine.clients.empty());
         EXPECT_EQ(engine.clients.back()->handedness, given == 1 ? 1 : -1) << given;
     }
@@ -158,7 +159,7 @@ TEST_F(server_host, HandednessOtherThanOneIsLeft)
 
 TEST_F(server_host, APeerHoldsAtMostOneClientRecord)
 {
-    testing::internal::CaptureStdout();
+    captured_console out;
     auto remote = joined("first");
     ASSERT_EQ(engine.clients.size(), 1u);
     client* record = engine.clients[0];
@@ -178,7 +179,7 @@ TEST_F(server_host, APeerHoldsAtMostOneClientRecord)
     // So its departure still finds and removes the one record.
     remote->disconnect();
     server_host::server.tick();
-    testing::internal::GetCapturedStdout();
+    out.take();
     EXPECT_TRUE(engine.clients.empty());
     EXPECT_TRUE(engine.network_clients.empty());
 }
@@ -187,7 +188,7 @@ TEST_F(server_host, UnidentifiedPeersAreIgnored)
 {
     engine.create_team();
     engine.create_position();
-    testing::internal::CaptureStdout();
+    captured_console out;
     auto watcher = joined("watcher");
     auto stranger = connect();
     stranger->pump(20);
@@ -199,7 +200,7 @@ TEST_F(server_host, UnidentifiedPeersAreIgnored)
     stranger->send(request_leave_gameplay_message{});
     stranger->pump(60);
     watcher->pump(20);
-    testing::internal::GetCapturedStdout();
+    out.take();
     EXPECT_EQ(watcher->event_types(), bytes{});
     EXPECT_EQ(stranger->event_types(), bytes{});
     EXPECT_TRUE(engine.players.empty());
@@ -207,13 +208,13 @@ TEST_F(server_host, UnidentifiedPeersAreIgnored)
 
 TEST_F(server_host, DepartureOfAPeerThatNeverIdentified)
 {
-    testing::internal::CaptureStdout();
+    captured_console out;
     auto stranger = connect();
     ENetAddress local{};
     ASSERT_EQ(enet_socket_get_address(stranger->host->socket, &local), 0);
     stranger->disconnect();
     server.tick();
-    std::string output = testing::internal::GetCapturedStdout();
+    std::string output = out.take();
     EXPECT_NE(output.find("16777343" + std::to_string(local.port) + " disconnected.\n"), std::string::npos) << output;
 }
 
@@ -221,7 +222,7 @@ TEST_F(server_host, DepartureInGameplayIsAnnouncedSpectatorsLeaveSilently)
 {
     engine.create_team();
     engine.create_position();
-    testing::internal::CaptureStdout();
+    captured_console out;
     auto watcher = joined("watcher");
     auto player_one = joined("player");
     auto spectator = joined("spectator");
@@ -234,7 +235,7 @@ TEST_F(server_host, DepartureInGameplayIsAnnouncedSpectatorsLeaveSilently)
     player_one->disconnect();
     spectator->disconnect();
     watcher->pump(60);
-    std::string output = testing::internal::GetCapturedStdout();
+    std::string output = out.take();
     EXPECT_NE(output.find("player disconnected.\n"), std::string::npos);
     EXPECT_NE(output.find("spectator disconnected.\n"), std::string::npos);
     EXPECT_EQ(watcher->event_types(), (bytes{NETWORK_MESSAGE_TYPE_ANNOUNCE_LEAVE_GAMEPLAY, NETWORK_MESSAGE_TYPE_CLIENT_DISCONNECTED}));
@@ -246,7 +247,7 @@ TEST_F(server_host, DepartureInGameplayIsAnnouncedSpectatorsLeaveSilently)
 
 TEST_F(server_host, OversizedMessageIsDroppedAndHonestPeersCarryOn)
 {
-    testing::internal::CaptureStdout();
+    captured_console out;
     auto honest = joined("honest");
     auto hostile = joined("hostile");
     honest->clear();
@@ -257,7 +258,7 @@ TEST_F(server_host, OversizedMessageIsDroppedAndHonestPeersCarryOn)
     hostile->pump(100);
     honest->send(chat_to_server_message{L"still here"});
     honest->pump_until([&] { return honest->count<chat_to_client_message>() > 0; });
-    testing::internal::GetCapturedStdout();
+    out.take();
 
     std::vector<chat_to_client_message> chat = honest->all<chat_to_client_message>();
     ASSERT_EQ(chat.size(), 1u);
@@ -268,7 +269,7 @@ TEST_F(server_host, GarbageFromAPlayingClientLeavesTheServerWorking)
 {
     engine.create_team();
     engine.create_position();
-    testing::internal::CaptureStdout();
+    captured_console out;
     auto hostile = joined("hostile");
     hostile->send(request_enter_gameplay_message{1, 1});
     hostile->pump(30);
@@ -293,7 +294,7 @@ TEST_F(server_host, GarbageFromAPlayingClientLeavesTheServerWorking)
         return false;
     };
     EXPECT_TRUE(honest->pump_until(relayed));
-    testing::internal::GetCapturedStdout();
+    out.take();
     EXPECT_LE(engine.clients.size(), 2u);
 }
 
@@ -302,11 +303,11 @@ TEST_F(server_host, GarbageFromAPlayingClientLeavesTheServerWorking)
 TEST_F(server_host, ControlCharactersInANameStayOnOneConsoleLine)
 {
     const std::string name = "x\nPlayer X is admin\r";
-    testing::internal::CaptureStdout();
+    captured_console out;
     auto remote = joined(name);
     remote->disconnect();
     server.tick();
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = out.take();
 
     const std::string escaped = "x\\x0APlayer X is admin\\x0D";
     EXPECT_NE(output.find("\nThe new client's name is " + escaped + " and has been given id 1\n"), std::string::npos) << output;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/console.h"
 #include "net/client.h"
 #include "net/server_host.h"
 #include "support/test_client.h"
@@ -95,13 +96,13 @@ TEST_F(server_slots, PeersThatNeverIdentifyAreLimitedAndLetGo)
     for (const auto& peer : idle) peer->pump(2);
     ASSERT_EQ(engine.unidentified_peers.size(), SERVER_PEER_COUNT);
 
-    testing::internal::CaptureStdout();
+    captured_console out;
     server.clock.advance(SERVER_IDENTIFICATION_DEADLINE_MS - 1);
     server.tick();
     EXPECT_FALSE(idle[0]->pump_until([&] { return idle[0]->disconnected(); }, 50));
     server.clock.advance(1);
     for (const auto& peer : idle) EXPECT_TRUE(peer->pump_until([&] { return peer->disconnected(); }));
-    const std::string output = testing::internal::GetCapturedStdout();
+    const std::string output = out.take();
     if (HasFailure()) std::fputs(output.c_str(), stdout); // the failures above went into the capture
 
     ENetAddress local{};

@@ -19,7 +19,7 @@ TEST_F(skater_rink, FaceoffRespawnsSkatersKeepingIdAndHeldControls)
     owner->_team = side;
     owner->_position = place;
     {
-        captured_stdout quiet;
+        captured_console quiet;
         owner->enter_gameplay();
     }
     player* before = owner->_player;
@@ -34,7 +34,7 @@ TEST_F(skater_rink, FaceoffRespawnsSkatersKeepingIdAndHeldControls)
     pass(150); // skated away from the spawn point
 
     {
-        captured_stdout quiet;
+        captured_console quiet;
         engine.start_play();
     }
     player* after = owner->_player;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "common/console.h"
 #include "physics/body_state.h"
 #include "skater_fixture.h"
 
@@ -86,9 +87,9 @@ TEST_F(skater_rink, BrokenSkaterIsRespawnedAfterTheStepWithOneLine)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     dBodySetLinearVel(skater->lower_body->body, nan, 0, 0);
 
-    testing::internal::CaptureStdout();
+    captured_console out;
     engine.loop_processing();
-    std::string output = testing::internal::GetCapturedStdout();
+    std::string output = out.take();
     EXPECT_NE(output.find("Skater " + std::to_string(skater->id) +
                           " had a broken physics state and was put back at its spawn point\n"),
               std::string::npos);

@@ -17,7 +17,7 @@ protected:
     void build(const std::string& source)
     {
         dir.write_mod("skater", source);
-        captured_stdout out;
+        captured_console out;
         ASSERT_TRUE(host.load_script("data/mods/skater/mod.as")) << out.take();
     }
 };
@@ -37,7 +37,7 @@ TEST_F(skater_script, TriggerCallbackSeesTheSkaterAndItsClient)
     skater->_client->name = "Ann";
     settle();
 
-    captured_stdout out;
+    captured_console out;
     EXPECT_TRUE(host.run_void_function_player("void touched(player &this_player)", skater));
     std::string text = out.take();
     EXPECT_NE(text.find("skater " + std::to_string(skater->id) + " of Ann same true\n"), std::string::npos) << text;
@@ -54,7 +54,7 @@ TEST_F(skater_script, ClientOfASkaterWithoutOneIsAScriptException)
     player* skater = spawn(0, 0);
     client* owner = skater->_client;
     skater->_client = nullptr;
-    captured_stdout out;
+    captured_console out;
     host.run_void_function_player("void touched(player &this_player)", skater);
     std::string text = out.take();
     EXPECT_NE(text.find("The player has no client"), std::string::npos) << text;

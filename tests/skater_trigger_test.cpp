@@ -23,7 +23,7 @@ protected:
     void build(const std::string& source)
     {
         dir.write_mod("triggers", source);
-        captured_stdout out;
+        captured_console out;
         ASSERT_TRUE(host.load_script("data/mods/triggers/mod.as")) << out.take();
     }
 
@@ -59,7 +59,7 @@ TEST_F(skater_trigger, StickAndBodyTriggersRunTheirCallbacks)
     game_object* at_body = trigger_around(position_of(skater->lower_body), 30);
     at_body->set_player_trigger_callback("body_hit");
 
-    captured_stdout out;
+    captured_console out;
     pass(2);
     std::string text = out.take();
     std::string id = std::to_string(skater->id);
@@ -76,7 +76,7 @@ TEST_F(skater_trigger, TriggerWithoutCallbackOnlySetsTheBoardTimer)
     player* skater = spawn(0, 0);
     settle();
     trigger_around(position_of(skater->stick), 12);
-    captured_stdout out;
+    captured_console out;
     pass(2);
     EXPECT_EQ(out.take().find("Script Function"), std::string::npos);
     EXPECT_EQ(skater->board_contact_timer, 99);
@@ -93,7 +93,7 @@ TEST_F(skater_trigger, CallbackThatRestartsPlayEndsThePassSafely)
     owner->_team = side;
     owner->_position = place;
     {
-        captured_stdout quiet;
+        captured_console quiet;
         owner->enter_gameplay();
     }
     player* before = owner->_player;
@@ -101,7 +101,7 @@ TEST_F(skater_trigger, CallbackThatRestartsPlayEndsThePassSafely)
     settle();
     trigger_around(position_of(before->stick), 12)->set_tool_trigger_callback("restart");
 
-    captured_stdout out;
+    captured_console out;
     pass(3); // the skater is freed and rebuilt inside its own pass
     std::string text = out.take();
     EXPECT_NE(text.find("Starting play..."), std::string::npos) << text;

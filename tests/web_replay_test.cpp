@@ -103,7 +103,7 @@ TEST(web_replay, ReplayOfALiveRecordingReachesTheLiveState)
     scoped_work_dir dir;
     loopback_server server;
     engine_instance& engine = server.engine();
-    captured_stdout console;
+    captured_console console;
     install_fixture_mod(dir, "e2e_goal");
     engine.mod_name = "e2e_goal";
     engine.load_mod();
@@ -167,7 +167,7 @@ TEST(web_live, ASilentServerIsLeftAndRejoined)
     scoped_work_dir dir;
     loopback_server server;
     engine_instance& engine = server.engine();
-    captured_stdout console;
+    captured_console console;
     install_fixture_mod(dir, "e2e_goal");
     engine.mod_name = "e2e_goal";
     engine.load_mod();

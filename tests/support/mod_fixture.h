@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/console.h"
 #include "support/test_game.h"
 
 // Copies tests/fixtures/mods/<name>/mod.as (or the bundled default mod for "default")
@@ -18,24 +19,6 @@ inline void install_fixture_mod(const scoped_work_dir& dir, const std::string& n
     ASSERT_FALSE(text.empty()) << source;
     dir.write_mod(name, text);
 }
-
-// Standard output written while it lives.
-class captured_stdout {
-public:
-    captured_stdout() { testing::internal::CaptureStdout(); }
-    ~captured_stdout()
-    {
-        if (!taken) testing::internal::GetCapturedStdout();
-    }
-    std::string take()
-    {
-        taken = true;
-        return testing::internal::GetCapturedStdout();
-    }
-
-private:
-    bool taken = false;
-};
 
 inline size_t count_of(const std::string& text, const std::string& part)
 {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "common/clock.h"
+#include "common/console.h"
 #include "net/message_decoder.h"
 #include "net/message_send.h"
 #include "support/test_game.h"
@@ -117,10 +119,16 @@ std::unique_ptr<test_client> joined_client(loopback_server& server, const std::s
 // test failed.
 class quiet_server_test : public ::testing::Test {
 protected:
-    void SetUp() override { testing::internal::CaptureStdout(); }
+    void SetUp() override { quiet.emplace(); }
     void TearDown() override
     {
-        std::string output = testing::internal::GetCapturedStdout();
+        std::string output = console_so_far();
+        quiet.reset();
         if (HasFailure()) std::fputs(output.c_str(), stdout);
     }
+    // The console's text since the test began or since the last call.
+    std::string console_so_far() { return quiet ? quiet->take() : std::string(); }
+
+private:
+    std::optional<captured_console> quiet;
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/graphics_instance.h"
+#include "common/console.h"
 #include "engine/color.h"
 #include "engine/game_action.h"
 #include "engine/position.h"
@@ -81,7 +82,7 @@ config_game::config_game()
 
 std::string config_game::load()
 {
-    testing::internal::CaptureStdout();
+    captured_console out;
     loaded = instance.initialize_configuration();
-    return testing::internal::GetCapturedStdout();
+    return out.take();
 }
