@@ -22,6 +22,7 @@
 #include "objects/net.h"
 #include "objects/player.h"
 #include "physics/physics_instance.h"
+#include "scripting/mod_hooks.h"
 #include "scripting/scripting_instance.h"
 
 namespace {
@@ -39,13 +40,14 @@ std::vector<named_callback> callbacks_of(const engine_instance& engine)
     for (const game_object* object : engine.game_objects) {
         if (object->has_tool_trigger_callback)
             callbacks.push_back({"set_tool_trigger_callback", object->tool_trigger_callback,
-                                 game_object::player_callback_declaration(object->tool_trigger_callback)});
+                                 trigger_callback_declaration(trigger_callback::player, object->tool_trigger_callback)});
         if (object->has_player_trigger_callback)
             callbacks.push_back({"set_player_trigger_callback", object->player_trigger_callback,
-                                 game_object::player_callback_declaration(object->player_trigger_callback)});
+                                 trigger_callback_declaration(trigger_callback::player, object->player_trigger_callback)});
         if (object->has_active_object_trigger_callback)
             callbacks.push_back({"set_active_object_trigger_callback", object->active_object_trigger_callback,
-                                 game_object::active_object_callback_declaration(object->active_object_trigger_callback)});
+                                 trigger_callback_declaration(trigger_callback::active_object,
+                                                              object->active_object_trigger_callback)});
     }
     return callbacks;
 }
@@ -100,7 +102,7 @@ int check_mod(const std::string& name)
         // _initialize() reached through the engine (start_play() calling _start_play())
         // leaves the outer call itself completed.
         int64_t errors_before = checker.scripting->script_errors;
-        checker.scripting->run_void_function("void _initialize()");
+        checker.scripting->run_hook(mod_hook::initialize);
         ran = checker.scripting->last_outcome == script_call_outcome::completed &&
               checker.scripting->script_errors == errors_before;
     }

@@ -43,7 +43,7 @@ void apply_team_point(engine_instance& engine, const game_action& action)
         count_statistic(engine.last_goal_assist_1, assist_index);
         count_statistic(engine.last_goal_assist_2, assist_index);
     }
-    if (mode != 1) engine.game->scripting->run_void_function("void _team_point()");
+    if (mode != 1) engine.game->scripting->run_hook(mod_hook::team_point);
 }
 
 void apply_game_action(engine_instance& engine, const game_action& action)

@@ -102,7 +102,7 @@ void engine_instance::start_game()
     }
 
     if (game->network_type == 0 && !network_clients.empty()) broadcast_message(*this, announce_new_game_message{});
-    if (game->network_type != 1) game->scripting->run_void_function("void _start_game()");
+    if (game->network_type != 1) game->scripting->run_hook(mod_hook::start_game);
     start_round();
     start_play();
 }
@@ -111,7 +111,7 @@ void engine_instance::start_round()
 {
     console_line("Starting new round...");
     reset_clock();
-    if (game->network_type != 1) game->scripting->run_void_function("void _start_round()");
+    if (game->network_type != 1) game->scripting->run_hook(mod_hook::start_round);
 }
 
 void engine_instance::start_play()
@@ -136,7 +136,7 @@ void engine_instance::start_play()
     // Let the new bodies settle; pucks and the game clock stand still meanwhile.
     for (int32_t pass = 0; pass < SETTLING_PASSES; ++pass) process_pass(pass_kind::settling);
 
-    if (game->network_type != 1) game->scripting->run_void_function("void _start_play()");
+    if (game->network_type != 1) game->scripting->run_hook(mod_hook::start_play);
 }
 
 team* engine_instance::get_winning_team() const
@@ -215,7 +215,7 @@ void engine_instance::end_round()
 {
     game_state = GAME_STATE_ROUND_OVER;
     game_pause_time = intermission_time;
-    game->scripting->run_void_function("void _end_round()");
+    game->scripting->run_hook(mod_hook::end_round);
 
     // From the last regulation round on, a unique leader wins; a tie goes on into
     // overtime after the intermission.
@@ -225,6 +225,6 @@ void engine_instance::end_round()
     winning_team = winner;
     game_state = GAME_STATE_GAME_OVER;
     game_pause_time = intermission_time;
-    game->scripting->run_void_function("void _end_game()");
+    game->scripting->run_hook(mod_hook::end_game);
     queue_game_over(winner->id, deciding_goal_scorer ? deciding_goal_scorer->id : 0);
 }

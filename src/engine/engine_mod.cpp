@@ -65,7 +65,7 @@ void engine_instance::load_mod()
         console_line("Loading Script \"" + mod_name + "/mod.as\"...");
         game->scripting->load_script(("data/mods/" + mod_name + "/mod.as").c_str());
         console_line("Calling Script Initialization...");
-        game->scripting->run_void_function("void _initialize()");
+        game->scripting->run_hook(mod_hook::initialize);
         console_line("Script Initilization Complete...");
     }
     if (game->network_type == 0 || game->network_type == -1) start_game();
@@ -74,7 +74,7 @@ void engine_instance::load_mod()
 void engine_instance::unload_mod()
 {
     console_line("Calling Script DeInitialization...");
-    if (game->network_type != 1) game->scripting->run_void_function("void _deinitialize()");
+    if (game->network_type != 1) game->scripting->run_hook(mod_hook::deinitialize);
 
     for (client* participant : clients) {
         participant->_player = nullptr;
@@ -125,7 +125,7 @@ bool engine_instance::deinitialize()
     console_line("De-Initializing Engine...");
     console_line("===============================");
     console_line("Calling Script DeInitialization...");
-    if (game->network_type != 1) game->scripting->run_void_function("void _deinitialize()");
+    if (game->network_type != 1) game->scripting->run_hook(mod_hook::deinitialize);
 
     for (size_t i = 0; i < clients.size(); ++i)
         if (clients[i]->_player) clients[i]->leave_gameplay();

@@ -183,8 +183,7 @@ void active_object::fire_trigger(const physics_collision& record)
     if (game->network_type == 1) return;
     game_object* trigger = game->engine->get_game_object_by_id(record.other->collision_group_id);
     if (!trigger || !trigger->has_active_object_trigger_callback) return;
-    game->scripting->run_void_function_active_object(
-        game_object::active_object_callback_declaration(trigger->active_object_trigger_callback), this);
+    game->scripting->run_trigger_callback(trigger->active_object_trigger_callback, this);
 }
 
 void active_object::touch_by_stick(int32_t stick_owner_id)

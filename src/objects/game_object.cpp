@@ -249,16 +249,6 @@ void game_object::set_active_object_trigger_callback(const std::string& input_ca
     active_object_trigger_callback = input_callback;
 }
 
-std::string game_object::player_callback_declaration(const std::string& name)
-{
-    return "void " + name + "(player &this_player)";
-}
-
-std::string game_object::active_object_callback_declaration(const std::string& name)
-{
-    return "void " + name + "(active_object &this_active_object)";
-}
-
 void game_object::unload()
 {
     if (game && game->engine) erase_by_id(game->engine->game_objects, id);

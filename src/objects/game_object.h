@@ -86,12 +86,6 @@ public:
     void set_player_trigger_callback(const std::string& input_callback);
     void set_active_object_trigger_callback(const std::string& input_callback);
 
-    // The declaration a callback of that name must have: the skater calls stick and body
-    // callbacks with itself, an active object calls its callback with itself. The live
-    // server and --check-mod look functions up with these same texts.
-    static std::string player_callback_declaration(const std::string& name);
-    static std::string active_object_callback_declaration(const std::string& name);
-
     // Leaves the engine's list and frees the record. The physics object is not released
     // here: the mod's unloading releases the whole physics world first.
     void unload();

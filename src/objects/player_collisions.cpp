@@ -54,7 +54,7 @@ bool run_trigger_callback(game_instance& game, player& skater, const game_object
     if (!has) return true;
     const std::string& name = part == trigger_part::tool ? object->tool_trigger_callback : object->player_trigger_callback;
     engine_instance& engine = *game.engine;
-    game.scripting->run_void_function_player(game_object::player_callback_declaration(name), &skater);
+    game.scripting->run_trigger_callback(name, &skater);
     return still_listed(engine, &skater);
 }
 

@@ -101,18 +101,7 @@ int add_mod_file(CScriptBuilder& builder, const std::string& path)
     return add_section(builder, used, source.text);
 }
 
-// The hooks the engine calls during play share the pass budget; every other call (the
-// lifecycle hooks, and the calls tools and tests make) has the lifecycle limit.
-constexpr const char* HOOKS_DURING_PLAY[] = {"void _team_point()", "void _end_round()", "void _end_game()"};
-
 } // namespace
-
-scripting_instance::call_kind scripting_instance::kind_of_hook(const std::string& declaration)
-{
-    for (const char* hook : HOOKS_DURING_PLAY)
-        if (declaration == hook) return call_kind::during_play;
-    return call_kind::lifecycle;
-}
 
 scripting_instance::~scripting_instance()
 {
@@ -201,7 +190,7 @@ std::vector<std::string> scripting_instance::declarations_named(const std::strin
     return found;
 }
 
-bool scripting_instance::run_function(const char* label, const std::string& declaration, call_kind kind,
+bool scripting_instance::run_function(const char* label, const std::string& declaration, hook_timing kind,
                                       const std::function<void(asIScriptContext&)>& set_argument, bool is_callback)
 {
     asIScriptFunction* function = find_function(declaration);
@@ -238,7 +227,7 @@ void scripting_instance::begin_pass()
     pass_budget_left_ms = pass_budget_ms;
 }
 
-bool scripting_instance::may_call(const std::string& declaration, call_kind kind)
+bool scripting_instance::may_call(const std::string& declaration, hook_timing kind)
 {
     // A function a limit stopped once would most likely be stopped again, costing the
     // match its whole limit each time: it stays off until the mod is reloaded.
@@ -248,21 +237,21 @@ bool scripting_instance::may_call(const std::string& declaration, call_kind kind
     }
     // Outermost calls during play wait for the next pass once this one's budget is spent;
     // nested calls run on the time of the call that made them.
-    if (call_depth == 0 && kind == call_kind::during_play && pass_budget_ms > 0 && pass_budget_left_ms <= 0) {
+    if (call_depth == 0 && kind == hook_timing::during_play && pass_budget_ms > 0 && pass_budget_left_ms <= 0) {
         last_outcome = script_call_outcome::over_budget;
         return false;
     }
     return true;
 }
 
-int32_t scripting_instance::limit_for(call_kind kind) const
+int32_t scripting_instance::limit_for(hook_timing kind) const
 {
-    if (kind == call_kind::lifecycle) return call_time_limit_ms;
+    if (kind == hook_timing::lifecycle) return call_time_limit_ms;
     if (pass_budget_ms <= 0) return 0;
     return pass_budget_left_ms;
 }
 
-void scripting_instance::execute(asIScriptContext& context, const std::string& declaration, call_kind kind)
+void scripting_instance::execute(asIScriptContext& context, const std::string& declaration, hook_timing kind)
 {
     int32_t start_ms = process_clock::now();
     const int64_t started_us = process_clock::now_us();
@@ -274,7 +263,7 @@ void scripting_instance::execute(asIScriptContext& context, const std::string& d
     ++call_depth;
     int result = context.Execute();
     --call_depth;
-    if (call_depth == 0 && kind == call_kind::during_play)
+    if (call_depth == 0 && kind == hook_timing::during_play)
         pass_budget_left_ms -= process_clock::elapsed(process_clock::now(), start_ms);
     // Only outermost calls count as time: a nested call's time is inside its caller's.
     if (call_depth == 0) server_metrics_now().script_call_finished(process_clock::now_us() - started_us);
@@ -304,19 +293,19 @@ void scripting_instance::report_outcome(asIScriptContext& context, int result, b
 
 bool scripting_instance::run_void_function(const std::string& declaration)
 {
-    return run_function("Script Function: ", declaration, kind_of_hook(declaration), nullptr);
+    return run_function("Script Function: ", declaration, timing_of(declaration), nullptr);
 }
 
 bool scripting_instance::run_void_function_int(const std::string& declaration, int value)
 {
-    return run_function("Script Function (int): ", declaration, kind_of_hook(declaration),
+    return run_function("Script Function (int): ", declaration, timing_of(declaration),
                         [value](asIScriptContext& context) { context.SetArgDWord(0, static_cast<asDWORD>(value)); });
 }
 
 bool scripting_instance::run_void_function_string(const std::string& declaration, const std::string& value)
 {
     // The context copies the string into the call's own argument.
-    return run_function("Script Function (string): ", declaration, kind_of_hook(declaration),
+    return run_function("Script Function (string): ", declaration, timing_of(declaration),
                         [&value](asIScriptContext& context) {
                             context.SetArgObject(0, const_cast<std::string*>(&value));
                         });
@@ -326,14 +315,30 @@ bool scripting_instance::run_void_function_string(const std::string& declaration
 // or puck it keeps fails safely once the engine has removed it.
 bool scripting_instance::run_void_function_player(const std::string& declaration, player* value)
 {
-    return run_function("Script Function (player): ", declaration, call_kind::during_play,
+    return run_function(callback_row(trigger_callback::player).label, declaration, hook_timing::during_play,
                         [value](asIScriptContext& context) { context.SetArgObject(0, shell_of(value)); }, true);
 }
 
 bool scripting_instance::run_void_function_active_object(const std::string& declaration, active_object* value)
 {
-    return run_function("Script Function: ", declaration, call_kind::during_play,
+    return run_function(callback_row(trigger_callback::active_object).label, declaration, hook_timing::during_play,
                         [value](asIScriptContext& context) { context.SetArgObject(0, shell_of(value)); }, true);
+}
+
+bool scripting_instance::run_hook(mod_hook hook)
+{
+    const mod_hook_row& row = hook_row(hook);
+    return run_function("Script Function: ", row.declaration, row.timing, nullptr);
+}
+
+bool scripting_instance::run_trigger_callback(const std::string& name, player* skater)
+{
+    return run_void_function_player(trigger_callback_declaration(trigger_callback::player, name), skater);
+}
+
+bool scripting_instance::run_trigger_callback(const std::string& name, active_object* object)
+{
+    return run_void_function_active_object(trigger_callback_declaration(trigger_callback::active_object, name), object);
 }
 
 void MessageCallback(const asSMessageInfo* message, void* parameter)

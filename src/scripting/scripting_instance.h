@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/constants.h"
+#include "scripting/mod_hooks.h"
 
 namespace AngelScript {
 class asIScriptEngine;
@@ -71,6 +72,12 @@ public:
     bool run_void_function_player(const std::string& declaration, player* value);
     bool run_void_function_active_object(const std::string& declaration, active_object* value);
 
+    // The engine's calls into the mod (scripting/mod_hooks.h): a hook, or a trigger callback
+    // by the name the mod gave it, with what touched the trigger.
+    bool run_hook(mod_hook hook);
+    bool run_trigger_callback(const std::string& name, player* skater);
+    bool run_trigger_callback(const std::string& name, active_object* object);
+
     // The mod's function with exactly this declaration, or null (no module, no such function).
     AngelScript::asIScriptFunction* find_function(const std::string& declaration) const;
     // The declarations of the mod's functions called `name`, to tell an author what the
@@ -81,9 +88,6 @@ public:
     void begin_pass();
 
 private:
-    // How long a call may run before it is stopped.
-    enum class call_kind { lifecycle, during_play };
-
     // Script calls made while another one runs (a hook fired by an engine call the script
     // made) share the outermost call's time, so nesting cannot stretch the limit.
     int32_t call_depth = 0;
@@ -98,15 +102,14 @@ private:
     // the next build of the mod.
     std::set<std::string> reported_missing_callbacks;
 
-    bool run_function(const char* label, const std::string& declaration, call_kind kind,
+    bool run_function(const char* label, const std::string& declaration, hook_timing kind,
                       const std::function<void(AngelScript::asIScriptContext&)>& set_argument,
                       bool is_callback = false);
     // Whether the call may start now; sets last_outcome when it may not.
-    bool may_call(const std::string& declaration, call_kind kind);
-    static call_kind kind_of_hook(const std::string& declaration);
+    bool may_call(const std::string& declaration, hook_timing kind);
     // The time limit of an outermost call of this kind (0: none).
-    int32_t limit_for(call_kind kind) const;
-    void execute(AngelScript::asIScriptContext& context, const std::string& declaration, call_kind kind);
+    int32_t limit_for(hook_timing kind) const;
+    void execute(AngelScript::asIScriptContext& context, const std::string& declaration, hook_timing kind);
     void report_outcome(AngelScript::asIScriptContext& context, int result, bool expired, const std::string& declaration);
 };
 
