@@ -66,7 +66,7 @@ void metric_updates_of_one_pass(engine_instance& engine, server_metrics& metrics
     const int64_t started = process_clock::now_us();
     metrics.pass_started(started, engine.pass_lateness_us(now, started));
     const int64_t step_started = process_clock::now_us();
-    metrics.physics_step_finished(false, 63, process_clock::now_us() - step_started);
+    metrics.physics_step_finished(physics_stepping::full, 63, process_clock::now_us() - step_started);
     for (int call = 0; call < 2; ++call) {
         const int64_t call_started = process_clock::now_us();
         metrics.script_call_finished(process_clock::now_us() - call_started);

@@ -193,10 +193,13 @@ TEST(MetricsEndpoint, ScrapedDuringABotMatch)
                                 "quellith_pass_duration_seconds_count", "quellith_pass_lateness_seconds_count",
                                 "quellith_world_state_send_delay_seconds_count", "process_cpu_seconds_total"})
         EXPECT_GT(value_of(second, counter), value_of(first, counter)) << counter;
-    EXPECT_GT(value_of(second, "quellith_physics_steps_total", {{"stepper", "full"}}) +
-                  value_of(second, "quellith_physics_steps_total", {{"stepper", "iterative"}}),
-              value_of(first, "quellith_physics_steps_total", {{"stepper", "full"}}) +
-                  value_of(first, "quellith_physics_steps_total", {{"stepper", "iterative"}}));
+    auto steps = [](const scrape& s) {
+        double total = 0;
+        for (const char* stepper : {"full", "split", "iterative"})
+            total += value_of(s, "quellith_physics_steps_total", {{"stepper", stepper}});
+        return total;
+    };
+    EXPECT_GT(steps(second), steps(first));
     EXPECT_EQ(value_of(second, "quellith_identifications_refused_total", {{"reason", "build"}}), 1.0);
     EXPECT_EQ(value_of(second, "quellith_chat_lines_relayed_total"), 1.0);
     EXPECT_EQ(value_of(second, "quellith_chat_lines_refused_total"), 0.0);

@@ -157,7 +157,9 @@ TEST(Metrics, ExpositionParsesAsTheTextFormat)
     server_metrics metrics;
     metrics.pass_started(0, 1500);
     metrics.pass_finished(700);
-    metrics.physics_step_finished(true, 412, 300);
+    metrics.physics_step_finished(physics_stepping::iterative, 412, 300);
+    metrics.physics_step_finished(physics_stepping::split, 190, 200);
+    metrics.physics_step_finished(physics_stepping::split, 412, 300);
     metrics.clients_spectators.set(2);
     metrics.clients_bots.set(4);
     std::vector<std::pair<int32_t, std::wstring>> teams{{1, L"Home \"A\"\\"}, {2, L"Away"}};
@@ -215,6 +217,7 @@ TEST(Metrics, ExpositionParsesAsTheTextFormat)
     EXPECT_EQ(document.value("quellith_pass_lateness_seconds_bucket", {{"le", "0.001"}}), 0.0);
     EXPECT_EQ(document.value("quellith_pass_lateness_seconds_bucket", {{"le", "0.002"}}), 1.0);
     EXPECT_EQ(document.value("quellith_physics_steps_total", {{"stepper", "iterative"}}), 1.0);
+    EXPECT_EQ(document.value("quellith_physics_steps_total", {{"stepper", "split"}}), 2.0);
     EXPECT_EQ(document.value("quellith_physics_steps_total", {{"stepper", "full"}}), 0.0);
     EXPECT_EQ(document.value("quellith_physics_largest_island_rows"), 412.0);
     EXPECT_EQ(document.value("quellith_clients", {{"kind", "spectator"}}), 2.0);

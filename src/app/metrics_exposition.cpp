@@ -89,6 +89,7 @@ void add_physics_families(std::vector<MetricFamily>& out, const server_metrics& 
 {
     out.push_back(family("quellith_physics_steps_total", "Physics steps taken, by stepper.", MetricType::Counter,
                          {counter_sample(static_cast<double>(m.full_steps.value()), {{"stepper", "full"}}),
+                          counter_sample(static_cast<double>(m.split_steps.value()), {{"stepper", "split"}}),
                           counter_sample(static_cast<double>(m.iterative_steps.value()), {{"stepper", "iterative"}})}));
     out.push_back(seconds_histogram("quellith_physics_step_duration_seconds",
                                     "Time one physics step took, contacts included.", m.physics_step_duration));

@@ -105,6 +105,10 @@ private:
     std::array<std::string, METRICS_TEAM_SLOTS> names{}; // guarded by names_lock
 };
 
+// Which way a physics step was taken: the full stepper on the world as it is, the full
+// stepper after a scrum's contacts between skaters were split, or the iterative stepper.
+enum class physics_stepping { full, split, iterative };
+
 struct server_metrics {
     server_metrics();
 
@@ -118,6 +122,7 @@ struct server_metrics {
     // Physics steps by stepper, their duration, the largest island of the last step (in
     // constraint rows) and bodies the non-finite guard put back.
     metric_counter full_steps;
+    metric_counter split_steps;
     metric_counter iterative_steps;
     metric_histogram physics_step_duration;
     metric_gauge largest_island_rows;
@@ -163,8 +168,8 @@ struct server_metrics {
     void pass_finished(int64_t now_us);
     // One outermost script call took `duration_us`.
     void script_call_finished(int64_t duration_us);
-    // One physics step is over: which stepper took it, its largest island, how long it took.
-    void physics_step_finished(bool iterative, int64_t largest_rows, int64_t duration_us);
+    // One physics step is over: how it was taken, its largest island, how long it took.
+    void physics_step_finished(physics_stepping stepping, int64_t largest_rows, int64_t duration_us);
     // A world state stamped at `stamp_us` is queued; the host sends it at its next flush.
     void world_state_queued(int64_t stamp_us);
     // The host is about to send what is queued.

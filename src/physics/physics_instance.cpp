@@ -135,7 +135,10 @@ void physics_instance::process()
         dWorldStep(world, static_cast<dReal>(STEP_SIZE));
     }
     dJointGroupEmpty(contact_group);
-    server_metrics_now().physics_step_finished(last_step_quick, islands.largest_rows, process_clock::now_us() - started_us);
+    const physics_stepping stepping = last_step_quick  ? physics_stepping::iterative
+                                      : last_step_split ? physics_stepping::split
+                                                        : physics_stepping::full;
+    server_metrics_now().physics_step_finished(stepping, islands.largest_rows, process_clock::now_us() - started_us);
     // Copying poses to visuals is presentation work; no object has a visual on the server.
 }
 

@@ -1,4 +1,3 @@
-
 #include "physics/physics_instance.h"
 
 // An oversized island (a scrum of skaters joined by their contacts) is cut into islands the
