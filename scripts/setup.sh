@@ -29,7 +29,14 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 ODE_VERSION=0.16.2
-ODE_CACHE="${QUELLITH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quellith}/ode-${ODE_VERSION}"
+# QUELLITH_ODE_FLAGS (optional) builds ODE with other compiler flags into its own cache
+# directory, named after them; the default build stays portable and keeps its directory.
+ODE_FLAGS="${QUELLITH_ODE_FLAGS:--O2}"
+ODE_SUFFIX=""
+if [ "$ODE_FLAGS" != "-O2" ]; then
+  ODE_SUFFIX="$(printf '%s' "$ODE_FLAGS" | sed 's/[^A-Za-z0-9=.+-]\+/_/g')"
+fi
+ODE_CACHE="${QUELLITH_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quellith}/ode-${ODE_VERSION}${ODE_SUFFIX}"
 if [ ! -f "$ODE_CACHE/lib/libode.a" ]; then
   if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -rqs '^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
     # The source entries mirror the machine's own deb entries, whatever mirror it uses.
@@ -46,14 +53,14 @@ if [ ! -f "$ODE_CACHE/lib/libode.a" ]; then
     $SUDO apt-get update -qq
   fi
   work="$(mktemp -d)"
-  echo "setup: building ODE ${ODE_VERSION} (double precision, no debug assertions) into $ODE_CACHE"
+  echo "setup: building ODE ${ODE_VERSION} (double precision, no debug assertions, $ODE_FLAGS) into $ODE_CACHE"
   (
     cd "$work"
     apt-get source -qq "ode=2:${ODE_VERSION}-1" >/dev/null 2>&1 || apt-get source -qq ode >/dev/null 2>&1
     cd ode-${ODE_VERSION}
     ./configure -q --prefix="$ODE_CACHE" --enable-double-precision --with-trimesh=opcode \
       --enable-static --disable-shared --disable-asserts --disable-demos \
-      --enable-libccd --with-libccd=internal --with-pic CFLAGS=-O2 CXXFLAGS=-O2 >/dev/null
+      --enable-libccd --with-libccd=internal --with-pic CFLAGS="$ODE_FLAGS" CXXFLAGS="$ODE_FLAGS" >/dev/null
     make -s -j"$(nproc)" >/dev/null 2>&1
     make -s install >/dev/null 2>&1
   )
