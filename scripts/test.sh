@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
-# runs every test, then builds the fuzz targets with clang and runs them for 60 s in all.
+# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer
+# (warnings are errors), runs every test, then builds the fuzz targets with clang and runs them for 60 s in all.
 # Extra arguments go to ctest (for example -R Config).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 ode_root="$("$root/scripts/setup.sh" | tail -n1)"
 build="$root/build/asan"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUELLITH_SANITIZE=ON \
-  -DQUELLITH_BENCH=ON -DODE_ROOT="$ode_root" >/dev/null
+  -DQUELLITH_BENCH=ON -DQUELLITH_WERROR=ON -DODE_ROOT="$ode_root" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
