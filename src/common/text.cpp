@@ -13,14 +13,14 @@ std::string std_wide_to_narrow(const wchar_t* wide)
     std::string narrow;
     if (!wide) return narrow;
     for (const wchar_t* p = wide; *p != 0; ++p) {
-        auto unit = static_cast<uint32_t>(*p);
+        uint32_t unit = code_point_of(*p);
         if (unit < 128) {
             narrow.push_back(static_cast<char>(unit));
             continue;
         }
         narrow.push_back('?');
         bool high_surrogate = unit >= 0xD800 && unit <= 0xDBFF;
-        auto next = static_cast<uint32_t>(p[1]);
+        uint32_t next = code_point_of(p[1]);
         if (high_surrogate && next >= 0xDC00 && next <= 0xDFFF) ++p; // one "?" per pair
     }
     return narrow;

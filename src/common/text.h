@@ -2,6 +2,15 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+// The code point a wide character holds. wchar_t is signed here: its bits are read as
+// unsigned, so a negative (never valid) value lands above every code point instead of
+// passing for a small one through sign extension.
+inline uint32_t code_point_of(wchar_t character)
+{
+    return static_cast<std::make_unsigned_t<wchar_t>>(character);
+}
 
 // Narrow to wide, byte by byte: each byte becomes the wide character of the same value
 // (the bytes read as ISO 8859-1), so the result has as many characters as the input bytes.

@@ -60,9 +60,7 @@ void apply_game_action(engine_instance& engine, const game_action& action)
         engine.winning_team = engine.get_team_by_id(action.values[0]);
         engine.deciding_goal_scorer = engine.get_client_by_id(action.values[1]);
         break;
-    case GAME_ACTION_TYPE_3D_SOUND:
-        // Played only where audio runs; the server has nothing to do.
-        break;
+    case GAME_ACTION_TYPE_3D_SOUND: // played only where audio runs; the server has nothing to do
     default:
         break;
     }

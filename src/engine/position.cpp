@@ -5,12 +5,12 @@
 #include "engine/engine_instance.h"
 #include "engine/registry.h"
 
-void position::set_name(std::string input_name)
+void position::set_name(const std::string& input_name)
 {
     name = wide_std_string(input_name);
 }
 
-void position::set_abbreviation(std::string input_abbreviation)
+void position::set_abbreviation(const std::string& input_abbreviation)
 {
     abbreviation = wide_std_string(input_abbreviation);
 }

@@ -18,8 +18,8 @@ public:
     float spawn_angle = 0.0f;
 
     // Names arrive narrow from scripts and are widened byte by byte.
-    void set_name(std::string input_name);
-    void set_abbreviation(std::string input_abbreviation);
+    void set_name(const std::string& input_name);
+    void set_abbreviation(const std::string& input_abbreviation);
     void set_spawn(float _spawn_distance, float _spawn_angle);
 
     // Leaves the engine's registry and frees the record.

@@ -6,12 +6,12 @@
 #include "engine/registry.h"
 #include "net/client.h"
 
-void statistic::set_name(std::string input_name)
+void statistic::set_name(const std::string& input_name)
 {
     name = wide_std_string(input_name);
 }
 
-void statistic::set_abbreviation(std::string input_abbreviation)
+void statistic::set_abbreviation(const std::string& input_abbreviation)
 {
     abbreviation = wide_std_string(input_abbreviation);
 }

@@ -16,8 +16,8 @@ public:
     std::wstring abbreviation = L"S";
 
     // Names arrive narrow from scripts and are widened byte by byte.
-    void set_name(std::string input_name);
-    void set_abbreviation(std::string input_abbreviation);
+    void set_name(const std::string& input_name);
+    void set_abbreviation(const std::string& input_abbreviation);
 
     // Leaves the engine's registry and frees the record.
     void unload();

@@ -11,12 +11,12 @@
 #include "net/message_send.h"
 #include "net/messages.h"
 
-void team::set_name(std::string input_name)
+void team::set_name(const std::string& input_name)
 {
     name = wide_std_string(input_name);
 }
 
-void team::set_abbreviation(std::string input_abbreviation)
+void team::set_abbreviation(const std::string& input_abbreviation)
 {
     abbreviation = wide_std_string(input_abbreviation);
 }

@@ -31,8 +31,8 @@ public:
     std::vector<player*> players;
 
     // Names arrive narrow from scripts and are widened byte by byte.
-    void set_name(std::string input_name);
-    void set_abbreviation(std::string input_abbreviation);
+    void set_name(const std::string& input_name);
+    void set_abbreviation(const std::string& input_abbreviation);
     void set_spawn(float _spawn_x, float _spawn_y, float _spawn_z, float _spawn_yaw);
     // The slots refer to the colour, so a later change to it shows in every kit that uses it.
     void set_color_stick(color& input_color) { color_stick = &input_color; }

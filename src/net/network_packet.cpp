@@ -5,6 +5,8 @@
 #include <cwchar>
 #include <type_traits>
 
+#include "common/text.h"
+
 namespace {
 
 // UTF-16 units of one wide character: wchar_t holds whole code points here, while the
@@ -13,7 +15,7 @@ namespace {
 template <class Sink>
 void for_each_utf16_unit(wchar_t character, Sink sink)
 {
-    uint32_t code = static_cast<uint32_t>(character);
+    uint32_t code = code_point_of(character);
     if (code <= 0xFFFF) {
         sink(code);
     } else if (code <= 0x10FFFF) {

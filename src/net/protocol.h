@@ -5,13 +5,13 @@
 // message travels, all expanded from the one table in net/protocol.inl.
 
 enum : uint8_t {
-#define NETWORK_MESSAGE(name, value, direction, channel, delivery) NETWORK_MESSAGE_TYPE_##name = value,
+#define NETWORK_MESSAGE(name, value, direction, channel, delivery) NETWORK_MESSAGE_TYPE_##name = (value),
 #include "net/protocol.inl"
 #undef NETWORK_MESSAGE
 };
 
 enum : uint8_t {
-#define NETWORK_DATA(name, value) NETWORK_DATA_TYPE_##name = value,
+#define NETWORK_DATA(name, value) NETWORK_DATA_TYPE_##name = (value),
 #include "net/protocol.inl"
 #undef NETWORK_DATA
     // Ends every tagged field list.

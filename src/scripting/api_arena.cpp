@@ -15,28 +15,28 @@ using namespace AngelScript;
 
 namespace {
 
-// Script strings arrive by value; the records keep their own copies.
-void load_texture(game_object* object, std::string input_texture, int input_material)
+// The records keep their own copies of the script's strings.
+void load_texture(game_object* object, const std::string& input_texture, int input_material)
 {
     object->load_texture(input_texture, input_material);
 }
 
-void set_tool_trigger_callback(game_object* object, std::string input_callback)
+void set_tool_trigger_callback(game_object* object, const std::string& input_callback)
 {
     object->set_tool_trigger_callback(input_callback);
 }
 
-void set_player_trigger_callback(game_object* object, std::string input_callback)
+void set_player_trigger_callback(game_object* object, const std::string& input_callback)
 {
     object->set_player_trigger_callback(input_callback);
 }
 
-void set_active_object_trigger_callback(game_object* object, std::string input_callback)
+void set_active_object_trigger_callback(game_object* object, const std::string& input_callback)
 {
     object->set_active_object_trigger_callback(input_callback);
 }
 
-game_object* create_game_mesh(engine_instance* engine, std::string input_file, float width, float height, float depth,
+game_object* create_game_mesh(engine_instance* engine, const std::string& input_file, float width, float height, float depth,
                               float mass)
 {
     return engine->create_game_mesh(input_file, width, height, depth, mass);

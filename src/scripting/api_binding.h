@@ -82,6 +82,15 @@ struct script_side {
     static T out(T value) { return value; }
 };
 
+// A string the script passes by value ("string name") for a C++ parameter taking a const
+// reference: the wrapper receives the value the declaration promises and lends it on.
+template <>
+struct script_side<const std::string&> {
+    using type = std::string;
+    static bool valid(const std::string&) { return true; }
+    static const std::string& in(const std::string& value) { return value; }
+};
+
 template <>
 struct script_side<void> {
     using type = void;

@@ -11,8 +11,7 @@ using namespace AngelScript;
 
 namespace {
 
-// The script's string arrives by value.
-bot* create_bot(engine_instance* engine, std::string bot_name, team* input_team, position* input_position)
+bot* create_bot(engine_instance* engine, const std::string& bot_name, team* input_team, position* input_position)
 {
     return engine->create_bot(bot_name, input_team, input_position);
 }

@@ -12,8 +12,8 @@ using namespace AngelScript;
 
 namespace {
 
-// The script's string arrives by value; the engine widens it byte by byte.
-void server_send_notice(engine_instance* engine, std::string input_text)
+// The engine widens the script's text byte by byte.
+void server_send_notice(engine_instance* engine, const std::string& input_text)
 {
     engine->server_send_notice(input_text);
 }

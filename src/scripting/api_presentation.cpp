@@ -16,7 +16,8 @@ graphics_object* no_graphics_object_1(float, graphics_instance*) { return nullpt
 // A graphics object never exists on the server, so its methods have nothing to act on.
 void ignore_position(float, float, float, graphics_object*) {}
 void ignore_color(int, int, int, int, graphics_object*) {}
-void ignore_texture(std::string, int, graphics_object*) {}
+// Bound directly, so the string stays by value as the script's declaration passes it.
+void ignore_texture(std::string, int, graphics_object*) {} // NOLINT(performance-unnecessary-value-param)
 void ignore_material_flag(int, bool, graphics_object*) {}
 void ignore_material_type(int, graphics_object*) {}
 

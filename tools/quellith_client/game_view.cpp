@@ -3,13 +3,9 @@
 #include <algorithm>
 
 #include "common/constants.h"
+#include "common/overloaded.h"
 
 namespace {
-
-template <class... F>
-struct overloaded : F... {
-    using F::operator()...;
-};
 
 void add_once(std::vector<int32_t>& ids, int32_t id)
 {

@@ -3,14 +3,10 @@
 #include <algorithm>
 
 #include "common/constants.h"
+#include "common/overloaded.h"
 #include "quellith_client/message_text.h"
 
 namespace {
-
-template <class... F>
-struct overloaded : F... {
-    using F::operator()...;
-};
 
 // A listing for an id already held updates that record; a new id is added at the end.
 template <class L>
