@@ -45,7 +45,11 @@ void BM_BanListLoad(benchmark::State& state)
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_BanListLoad)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Arg(30000)->Complexity(benchmark::oN)
+BENCHMARK(BM_BanListLoad)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 1 << 18)
+    ->Arg(30000)
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -83,8 +83,14 @@ void measure_loop(benchmark::State& state, bool waiting)
     state.counters["late_p99_ms"] = std::max(0.0, percentile(lateness_ms, 0.99));
 }
 
-void BM_LoopPolling(benchmark::State& state) { measure_loop(state, false); }
-void BM_LoopWaiting(benchmark::State& state) { measure_loop(state, true); }
+void BM_LoopPolling(benchmark::State& state)
+{
+    measure_loop(state, false);
+}
+void BM_LoopWaiting(benchmark::State& state)
+{
+    measure_loop(state, true);
+}
 
 } // namespace
 

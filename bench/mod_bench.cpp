@@ -85,8 +85,8 @@ void BM_props_in_initialize(benchmark::State& state)
         scene.reset();
         state.ResumeTiming();
     }
-    state.counters["props_per_s"] = benchmark::Counter(static_cast<double>(count * state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+    state.counters["props_per_s"] =
+        benchmark::Counter(static_cast<double>(count * state.iterations()), benchmark::Counter::kIsRate);
     state.counters["within_limit"] = within_limit ? 1 : 0;
 }
 BENCHMARK(BM_props_in_initialize)->Arg(750)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -28,12 +28,14 @@ public:
                   physics.space_environment, COLLISION_GROUP_ENVIRONMENT, 1);
         }
         for (int i = 0; i < 4; ++i)
-            place(physics.create_cube(i < 2 ? (i ? 70.f : -70.f) : 0, 10, i >= 2 ? (i == 3 ? 40.f : -40.f) : 0, 140, 20, 1, 0),
+            place(physics.create_cube(i < 2 ? (i ? 70.f : -70.f) : 0, 10, i >= 2 ? (i == 3 ? 40.f : -40.f) : 0, 140, 20,
+                                      1, 0),
                   physics.space_boundary, COLLISION_GROUP_BOUNDARY, -1);
         for (int net = 0; net < 2; ++net) {
             float x = net ? 50.f : -50.f;
             for (int piece = 0; piece < 5; ++piece)
-                place(physics.create_cylinder(x, 1, -2.f + piece, 0.1f, 2, 0), physics.space_nets, COLLISION_GROUP_NETS, net + 1);
+                place(physics.create_cylinder(x, 1, -2.f + piece, 0.1f, 2, 0), physics.space_nets, COLLISION_GROUP_NETS,
+                      net + 1);
             place(physics.create_cube(x, 1, 0, 1, 2, 4, 0), physics.space_goals, COLLISION_GROUP_GOALS, net + 1);
         }
         puck = physics.create_cylinder(0, 0.1f, 0, 0.5f, 0.2f, 0.17f);

@@ -79,7 +79,8 @@ private:
         while (!stop && host) {
             ENetEvent event;
             if (enet_host_service(host, &event, 1) <= 0) continue;
-            if (event.type == ENET_EVENT_TYPE_CONNECT) send_message(peer, supply_identification_message{100023, "timer", 1});
+            if (event.type == ENET_EVENT_TYPE_CONNECT)
+                send_message(peer, supply_identification_message{100023, "timer", 1});
             if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
             if (event.packet->dataLength > 0 && event.packet->data[0] == NETWORK_MESSAGE_TYPE_TRANSLATION_PACK_UPDATE)
                 ++world_states;
@@ -122,7 +123,8 @@ void BM_SendDelay(benchmark::State& state)
             e.wait_until_due();
         }
         for (const world_send& sent : world_sends) {
-            auto match = std::find_if(stamped.begin(), stamped.end(), [&](const auto& s) { return s.first == sent.stamp; });
+            auto match =
+                std::find_if(stamped.begin(), stamped.end(), [&](const auto& s) { return s.first == sent.stamp; });
             if (match == stamped.end()) continue;
             delay_ms.push_back(static_cast<double>(sent.sent_ns - match->second) / 1e6);
             stamped.erase(match); // the first datagram that carried it

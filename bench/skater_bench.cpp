@@ -1,8 +1,8 @@
 #include <algorithm>
-#include <ctime>
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -12,20 +12,20 @@
 #include "app/graphics_instance.h"
 #include "app/sound_instance.h"
 #include "common/clock.h"
+#include "engine/color.h"
 #include "engine/engine_instance.h"
 #include "engine/game_action.h"
+#include "engine/position.h"
 #include "engine/registry.h"
+#include "engine/statistic.h"
+#include "engine/team.h"
 #include "net/client.h"
 #include "objects/active_object.h"
-#include "objects/player.h"
-#include "objects/skater_fidelity.h"
 #include "objects/environment_object.h"
 #include "objects/game_object.h"
 #include "objects/net.h"
-#include "engine/color.h"
-#include "engine/position.h"
-#include "engine/statistic.h"
-#include "engine/team.h"
+#include "objects/player.h"
+#include "objects/skater_fidelity.h"
 #include "physics/physics_instance.h"
 #include "scripting/scripting_instance.h"
 #include "support/quiet_stdout.h"
@@ -38,11 +38,11 @@
 namespace {
 
 // Second argument of each scene: how a step too costly for the full stepper is taken.
-constexpr int64_t STEPPING_KEPT = 0;          // split: every contact between two skaters cut
-constexpr int64_t STEPPING_FULL = 1;          // the full stepper on every step, whatever it costs
-constexpr int64_t STEPPING_ITERATIVE = 2;     // the iterative stepper for the whole step
-constexpr int64_t STEPPING_OTHER_MOTION = 3;  // split, each side against the other's own motion
-constexpr int64_t STEPPING_JOINED = 4;        // split, skaters joined while within the row limit
+constexpr int64_t STEPPING_KEPT = 0;         // split: every contact between two skaters cut
+constexpr int64_t STEPPING_FULL = 1;         // the full stepper on every step, whatever it costs
+constexpr int64_t STEPPING_ITERATIVE = 2;    // the iterative stepper for the whole step
+constexpr int64_t STEPPING_OTHER_MOTION = 3; // split, each side against the other's own motion
+constexpr int64_t STEPPING_JOINED = 4;       // split, skaters joined while within the row limit
 
 class skater_scene {
 public:
@@ -274,7 +274,13 @@ void BM_PuckScrum(benchmark::State& state)
 } // namespace
 
 // Second argument: the stepping (STEPPING_*), to show what each way costs and how it holds.
-BENCHMARK(BM_SpreadSkaters)->Args({1, 0})->Args({10, 0})->Args({20, 0})->Args({32, 0})->Iterations(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpreadSkaters)
+    ->Args({1, 0})
+    ->Args({10, 0})
+    ->Args({20, 0})
+    ->Args({32, 0})
+    ->Iterations(2000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PuckScrum)
     ->ArgsProduct({{2, 4, 6, 10}, {STEPPING_KEPT, STEPPING_ITERATIVE, STEPPING_OTHER_MOTION, STEPPING_JOINED}})
     ->Iterations(1000)

@@ -68,8 +68,7 @@ public:
     }
 
     // Waits until `done` holds for the requests seen, at most `timeout`.
-    bool wait_until(const std::function<bool(const std::vector<std::string>&)>& done,
-                    std::chrono::milliseconds timeout)
+    bool wait_until(const std::function<bool(const std::vector<std::string>&)>& done, std::chrono::milliseconds timeout)
     {
         std::unique_lock lock(mutex);
         return arrived.wait_for(lock, timeout, [&] { return done(seen); });
@@ -92,8 +91,8 @@ private:
         size_t line_end = request.find("\r\n");
         size_t head_end = request.find("\r\n\r\n");
         std::string line = request.substr(0, line_end);
-        std::string record = line.substr(0, line.rfind(' ')) + " " +
-                             (head_end == std::string::npos ? "" : request.substr(head_end + 4));
+        std::string record =
+            line.substr(0, line.rfind(' ')) + " " + (head_end == std::string::npos ? "" : request.substr(head_end + 4));
         int status = 200;
         {
             // Recorded before the reply: once the caller has its answer, the request is seen.
@@ -106,7 +105,8 @@ private:
         }
         arrived.notify_all();
         if (status != 0) {
-            std::string reply = "HTTP/1.1 " + std::to_string(status) + " Status\r\nContent-Length: 2\r\n"
+            std::string reply = "HTTP/1.1 " + std::to_string(status) +
+                                " Status\r\nContent-Length: 2\r\n"
                                 "Content-Type: application/json\r\nConnection: close\r\n\r\n{}";
             send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
         }
@@ -164,13 +164,17 @@ public:
     {
         const char* old = std::getenv(name);
         if (old) previous = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~scoped_environment()
     {
-        if (previous) setenv(name, previous->c_str(), 1);
-        else unsetenv(name);
+        if (previous)
+            setenv(name, previous->c_str(), 1);
+        else
+            unsetenv(name);
     }
 
 private:
@@ -233,7 +237,8 @@ TEST(Agones, SilentSidecarDoesNotHoldUpShutdown)
 
     auto started = std::chrono::steady_clock::now();
     {
-        agones_sdk sdk(ntohs(address.sin_port), {.health_interval = 1h, .ready_retry_interval = 1ms, .request_timeout = 50ms});
+        agones_sdk sdk(ntohs(address.sin_port),
+                       {.health_interval = 1h, .ready_retry_interval = 1ms, .request_timeout = 50ms});
         sdk.host_listening();
         // Shut down while the ready request waits for its reply.
         pollfd entry{listener, POLLIN, 0};
@@ -251,9 +256,17 @@ TEST(Agones, PortFromEnvironment)
         std::optional<uint16_t> port;
     };
     const example examples[] = {
-        {nullptr, std::nullopt}, {"9358", 9358}, {"1", 1}, {"65535", 65535},
-        {"", std::nullopt}, {"0", std::nullopt}, {"65536", std::nullopt}, {"-1", std::nullopt},
-        {"93x", std::nullopt}, {" 9358", std::nullopt}, {"localhost:9358", std::nullopt},
+        {nullptr, std::nullopt},
+        {"9358", 9358},
+        {"1", 1},
+        {"65535", 65535},
+        {"", std::nullopt},
+        {"0", std::nullopt},
+        {"65536", std::nullopt},
+        {"-1", std::nullopt},
+        {"93x", std::nullopt},
+        {" 9358", std::nullopt},
+        {"localhost:9358", std::nullopt},
     };
     for (const example& e : examples) {
         SCOPED_TRACE(e.value ? e.value : "(unset)");

@@ -136,8 +136,9 @@ TEST(MetricsEndpoint, TakenPortIsReportedAndTheServerRuns)
     std::ofstream("config.ini") << "[server]\nport=" << free_udp_port() << "\nmetrics_port=" << metrics_port << "\n";
     server_process server({});
     ASSERT_TRUE(server.wait_for_output(LOOP_STARTED, 20s)) << server.output();
-    EXPECT_NE(server.output().find("Metrics endpoint off: cannot listen on 127.0.0.1:" + std::to_string(metrics_port) + "\n"),
-              std::string::npos)
+    EXPECT_NE(
+        server.output().find("Metrics endpoint off: cannot listen on 127.0.0.1:" + std::to_string(metrics_port) + "\n"),
+        std::string::npos)
         << server.output();
     stop(server);
     close(taken);
@@ -187,11 +188,12 @@ TEST(MetricsEndpoint, ScrapedDuringABotMatch)
     ASSERT_EQ(second.document.error, "") << second.body;
     EXPECT_EQ(second.content_type.substr(0, second.content_type.find(';')), "text/plain");
 
-    for (const char* counter : {"quellith_passes_total", "quellith_world_states_sent_total", "quellith_script_calls_total",
-                                "quellith_network_sent_bytes_total", "quellith_network_received_bytes_total",
-                                "quellith_network_sent_packets_total", "quellith_network_received_packets_total",
-                                "quellith_pass_duration_seconds_count", "quellith_pass_lateness_seconds_count",
-                                "quellith_world_state_send_delay_seconds_count", "process_cpu_seconds_total"})
+    for (const char* counter :
+         {"quellith_passes_total", "quellith_world_states_sent_total", "quellith_script_calls_total",
+          "quellith_network_sent_bytes_total", "quellith_network_received_bytes_total",
+          "quellith_network_sent_packets_total", "quellith_network_received_packets_total",
+          "quellith_pass_duration_seconds_count", "quellith_pass_lateness_seconds_count",
+          "quellith_world_state_send_delay_seconds_count", "process_cpu_seconds_total"})
         EXPECT_GT(value_of(second, counter), value_of(first, counter)) << counter;
     auto steps = [](const scrape& s) {
         double total = 0;
@@ -243,7 +245,9 @@ TEST(MetricsEndpoint, SettingsAreOptionalKeys)
         const std::string text = out.take();
         EXPECT_EQ(g.instance.metrics_port, e.port);
         EXPECT_EQ(g.instance.metrics_address, e.address);
-        if (e.line) EXPECT_NE(text.find(e.line), std::string::npos) << text;
-        else EXPECT_EQ(text.find("metrics"), std::string::npos) << text;
+        if (e.line)
+            EXPECT_NE(text.find(e.line), std::string::npos) << text;
+        else
+            EXPECT_EQ(text.find("metrics"), std::string::npos) << text;
     }
 }

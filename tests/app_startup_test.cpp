@@ -72,8 +72,8 @@ TEST(Startup, FifoModFileDoesNotHangStartUp)
     std::filesystem::create_directories("data/mods/piped");
     ASSERT_EQ(::mkfifo("data/mods/piped/mod.as", 0644), 0);
     const std::string output = run_until_loop("mod=piped\n");
-    EXPECT_TRUE(lines_in_order(output, {"Ignoring 'data/mods/piped/mod.as': not a regular file",
-                                        "default mod running", "Starting Engine Loop..."}))
+    EXPECT_TRUE(lines_in_order(output, {"Ignoring 'data/mods/piped/mod.as': not a regular file", "default mod running",
+                                        "Starting Engine Loop..."}))
         << output;
 }
 

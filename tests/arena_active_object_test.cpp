@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <limits>
+#include <string>
 
 #include "arena_world.h"
 #include "common/console.h"
@@ -372,7 +372,7 @@ TEST_F(stick_touch_test, LiftedPuckIsTrackedAndOnStickMeansTouchedNow)
 {
     client* owner = engine.create_client();
     active_object* puck = add_puck(0, 300, 0);
-    puck->stick_untouched_ticks = 10; // long past its first ticks
+    puck->stick_untouched_ticks = 10;      // long past its first ticks
     touch(*puck, owner->id, 2.5f, 0, 300); // lifted: the stick is its only contact
     ASSERT_TRUE(puck->on_stick);
     EXPECT_FALSE(puck->on_ground);

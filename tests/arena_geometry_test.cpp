@@ -15,7 +15,7 @@ namespace {
 using geometry_test = arena_test;
 
 struct box_extent {
-    dReal x, y, z; // centre
+    dReal x, y, z;    // centre
     dReal sx, sy, sz; // size along the world axes (of the bounding box)
 };
 
@@ -71,8 +71,9 @@ TEST_F(geometry_test, RoundedContainerPieceCountFollowsTheSegments)
     for (const auto& c : cases) {
         environment_object* rink = engine.create_rounded_container(0, 10, 0, 200, 20, 400, 2, 40, c.segments, 1);
         EXPECT_EQ(rink->physics_pieces.size(), c.pieces) << c.why;
-        size_t boundary = std::count_if(rink->physics_pieces.begin(), rink->physics_pieces.end(),
-                                        [](const physics_object* p) { return p->collision_group == COLLISION_GROUP_BOUNDARY; });
+        size_t boundary =
+            std::count_if(rink->physics_pieces.begin(), rink->physics_pieces.end(),
+                          [](const physics_object* p) { return p->collision_group == COLLISION_GROUP_BOUNDARY; });
         EXPECT_EQ(boundary * 2, c.pieces) << "every wall has its boundary piece";
         rink->unload();
     }
@@ -154,7 +155,9 @@ TEST_F(geometry_test, NetPiecesHaveTheirGroupsSpacesAndChildGroups)
         const bool frame_front = number <= 3;
         const bool panel = number >= 12 && number <= 15;
         const bool volume = number == 20;
-        int32_t group = frame_front || panel ? COLLISION_GROUP_NETS : volume ? COLLISION_GROUP_GOALS : COLLISION_GROUP_NONE;
+        int32_t group = frame_front || panel ? COLLISION_GROUP_NETS
+                        : volume             ? COLLISION_GROUP_GOALS
+                                             : COLLISION_GROUP_NONE;
         dSpaceID space = group == COLLISION_GROUP_NETS    ? physics.space_nets
                          : group == COLLISION_GROUP_GOALS ? physics.space_goals
                                                           : physics.space_default;
@@ -178,10 +181,10 @@ TEST_F(geometry_test, NetFramePiecesStandWhereTheTableSays)
         int number;
         box_extent extent;
     } cases[] = {
-        {1, {0, h, 0, w, 2.2, 2.2}},            // crossbar along x
-        {2, {w / 2, h / 2, 0, 2.2, h, 2.2}},    // post along y
-        {4, {w / 2, h, -d / 2, 2.2, 2.2, d}},   // top side bar along z
-        {13, {0, h / 2 - 2, -d, w, h + 4, 2}},  // back panel
+        {1, {0, h, 0, w, 2.2, 2.2}},                                      // crossbar along x
+        {2, {w / 2, h / 2, 0, 2.2, h, 2.2}},                              // post along y
+        {4, {w / 2, h, -d / 2, 2.2, 2.2, d}},                             // top side bar along z
+        {13, {0, h / 2 - 2, -d, w, h + 4, 2}},                            // back panel
         {20, {0, h / 2 - 2, -d / 2, 0.9f * w, 0.9f * (h + 4), 0.4f * d}}, // goal volume
     };
     for (const auto& c : cases) {

@@ -48,7 +48,10 @@ protected:
         }
     }
 
-    static const dReal* velocity(const active_object& object) { return dBodyGetLinearVel(object._physics_object->body); }
+    static const dReal* velocity(const active_object& object)
+    {
+        return dBodyGetLinearVel(object._physics_object->body);
+    }
     static void set_velocity(active_object& object, dReal vx, dReal vy, dReal vz)
     {
         dBodySetLinearVel(object._physics_object->body, vx, vy, vz);

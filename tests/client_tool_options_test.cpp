@@ -21,10 +21,11 @@ TEST(ClientToolOptions, DefaultsIdentifyAsTheCurrentBuild)
 
 TEST(ClientToolOptions, ValuesInBothSpellingsAndRepeatedSay)
 {
-    parsed_options parsed = parse_client_options({"--host", "10.0.0.2", "--port=27600", "--name", "ops", "--build",
-                                                  "100022", "--handedness", "1", "--say", "/admin 80417",
-                                                  "--say=/reset", "--dump", "--no-world", "--play", "--stand", "--team", "2", "--position=3",
-                                                  "--duration", "1.5", "--wait", "0.25", "--input-rate", "10"});
+    parsed_options parsed = parse_client_options(
+        {"--host", "10.0.0.2", "--port=27600", "--name",       "ops",    "--build",    "100022", "--handedness",
+         "1",      "--say",    "/admin 80417", "--say=/reset", "--dump", "--no-world", "--play", "--stand",
+         "--team", "2",        "--position=3", "--duration",   "1.5",    "--wait",     "0.25",   "--input-rate",
+         "10"});
     ASSERT_EQ(parsed.error, "");
     const client_options& o = parsed.options;
     EXPECT_EQ(o.host, "10.0.0.2");
@@ -70,7 +71,8 @@ TEST(ClientToolOptions, RefusedCommandLinesNameTheProblem)
         {{"--dump=yes"}, "unknown argument: --dump=yes"},
         {{"--record", ""}, "bad value for --record: \"\""},
         // Many connections into one file would interleave several matches.
-        {{"--record", "m.rec", "--load", "2"}, "--record keeps one connection: it goes with neither --load nor --hostile"},
+        {{"--record", "m.rec", "--load", "2"},
+         "--record keeps one connection: it goes with neither --load nor --hostile"},
     };
     for (const refused& c : cases) EXPECT_EQ(parse_client_options(c.given).error, c.error) << c.given.front();
 }
@@ -79,7 +81,8 @@ TEST(ClientToolOptions, HelpNamesEveryOption)
 {
     EXPECT_TRUE(parse_client_options({"-h"}).options.help);
     const std::string help = client_help_text();
-    for (const char* option : {"--host", "--port", "--name", "--build", "--handedness", "--wait", "--dump", "--no-world", "--say",
-                               "--play", "--stand", "--team", "--position", "--duration", "--input-rate", "--load", "--record", "--help"})
+    for (const char* option :
+         {"--host", "--port", "--name", "--build", "--handedness", "--wait", "--dump", "--no-world", "--say", "--play",
+          "--stand", "--team", "--position", "--duration", "--input-rate", "--load", "--record", "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }

@@ -92,14 +92,17 @@ private:
 
     void handle(ENetPeer* peer, const client_message& message)
     {
-        if (auto* identification = std::get_if<supply_identification_message>(&message)) identify(peer, *identification);
+        if (auto* identification = std::get_if<supply_identification_message>(&message))
+            identify(peer, *identification);
         auto known = ids.find(peer);
         if (known == ids.end()) return;
         const int32_t id = known->second;
         if (auto* chat = std::get_if<chat_to_server_message>(&message)) {
             chat_lines.push_back(chat->text);
-            if (!chat->text.starts_with(L"/")) broadcast(chat_to_client_message{id, NETWORK_MESSAGE_CHAT_MESSAGE_TYPE_NORMAL, chat->text});
-            else if (answer_commands) broadcast(chat_to_client_message{0, 0, L"answer to " + chat->text});
+            if (!chat->text.starts_with(L"/"))
+                broadcast(chat_to_client_message{id, NETWORK_MESSAGE_CHAT_MESSAGE_TYPE_NORMAL, chat->text});
+            else if (answer_commands)
+                broadcast(chat_to_client_message{0, 0, L"answer to " + chat->text});
         } else if (auto* request = std::get_if<request_enter_gameplay_message>(&message)) {
             enter_requests.push_back(*request);
             for (const auto& [other, place] : places)
@@ -237,14 +240,13 @@ TEST_F(client_tool_session, DumpPrintsEveryMessageInArrivalOrder)
     options.dump = true;
     options.duration_ms = 300;
     EXPECT_EQ(run(), CLIENT_EXIT_DONE);
-    const std::string expected_start =
-        "REQUEST_IDENTIFICATION\n"
-        "SERVER_NAME text=\"fake\"\n"
-        "SERVER_MOTD text=\"hello\"\n"
-        "CLIENT_CONNECTED client=1 name=\"headless\"\n"
-        "CONFIRM_IDENTIFICATION client=1\n"
-        "SERVER_MOD text=\"default\"\n"
-        "SERVER_TICK_RATE tick_rate=30\n";
+    const std::string expected_start = "REQUEST_IDENTIFICATION\n"
+                                       "SERVER_NAME text=\"fake\"\n"
+                                       "SERVER_MOTD text=\"hello\"\n"
+                                       "CLIENT_CONNECTED client=1 name=\"headless\"\n"
+                                       "CONFIRM_IDENTIFICATION client=1\n"
+                                       "SERVER_MOD text=\"default\"\n"
+                                       "SERVER_TICK_RATE tick_rate=30\n";
     EXPECT_EQ(out.str().substr(0, expected_start.size()), expected_start);
     EXPECT_NE(out.str().find("CLIENT_LISTING id=1 name=\"client\"\nSTATISTIC_UPDATE client=1 values=[0,0]\n"),
               std::string::npos);

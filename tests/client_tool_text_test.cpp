@@ -45,9 +45,8 @@ TEST(ClientToolText, OneLinePerMessage)
         // Only the values the message carried.
         {build_message(clock), "GAME_UPDATE clock=1200 round=1"},
         {build_message(spectator), "CLIENT_LISTING id=3 name=\"Kim\""},
-        {build_message(world),
-         "TRANSLATION_PACK_UPDATE time=990 object 4=(1,2,3,0,90,0) "
-         "player 7=upper:(0,19,0,0,0,0),lower:(0,0,0,0,0,0),stick:(-14.5,-7,61.75,0,0,0)"},
+        {build_message(world), "TRANSLATION_PACK_UPDATE time=990 object 4=(1,2,3,0,90,0) "
+                               "player 7=upper:(0,19,0,0,0,0),lower:(0,0,0,0,0,0),stick:(-14.5,-7,61.75,0,0,0)"},
         {build_message(server_tick_rate_message{30}), "SERVER_TICK_RATE tick_rate=30"},
     };
     for (const expected& c : cases) EXPECT_EQ(line_of(c.built), c.line);
@@ -58,7 +57,8 @@ TEST(ClientToolText, HostileTextCannotBreakTheLine)
     // A name with a line end and a terminal escape, quotes and backslashes.
     EXPECT_EQ(line_of(build_message(client_connected_message{2, "a\nb\x1b[2J\"\\"})),
               "CLIENT_CONNECTED client=2 name=\"a\\x0Ab\\x1B[2J\\\"\\\\\"");
-    EXPECT_EQ(line_of(build_message(chat_to_client_message{1, 1, L"\r"})), "CHAT_MESSAGE sender=1 kind=1 text=\"\\x0D\"");
+    EXPECT_EQ(line_of(build_message(chat_to_client_message{1, 1, L"\r"})),
+              "CHAT_MESSAGE sender=1 kind=1 text=\"\\x0D\"");
 }
 
 TEST(ClientToolText, MessagesAClientDoesNotHandle)
@@ -98,8 +98,8 @@ TEST(ClientToolText, AnyBytesFromAServerMakeOneLine)
     // Random messages of every type the client handles, cut anywhere: the dump must stay
     // one line per message whatever a broken or hostile server sends.
     std::mt19937 random(3);
-    const uint8_t types[] = {10, 12, 13, 14, 15, 20, 21, 22, 23, 24, 25, 26, 28, 30, 45, 51, 53, 54,
-                             60, 61, 62, 63, 64, 65, 66, 70, 71, 72, 73, 74, 90, 0, 255};
+    const uint8_t types[] = {10, 12, 13, 14, 15, 20, 21, 22, 23, 24, 25, 26, 28, 30, 45, 51, 53,
+                             54, 60, 61, 62, 63, 64, 65, 66, 70, 71, 72, 73, 74, 90, 0,  255};
     for (int i = 0; i < 3000; ++i) {
         network_packet packet;
         packet << types[random() % std::size(types)];

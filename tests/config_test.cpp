@@ -105,8 +105,8 @@ TEST(Config, ValuesFromFile)
          "Welcome to Untitled Server"},
         {"only a tick rate", "[server]\ntick_rate=60\n", 27586, 60, 105, "Untitled Server",
          "Welcome to Untitled Server"},
-        {"malformed lines are skipped", "[server]\nthis is not a key\nname=Rink\n[broken\nmotd=Hi\n", 27586, 30,
-         105, "Rink", "Hi"},
+        {"malformed lines are skipped", "[server]\nthis is not a key\nname=Rink\n[broken\nmotd=Hi\n", 27586, 30, 105,
+         "Rink", "Hi"},
         {"tick rate 0 falls back", "[server]\ntick_rate=0\n", 27586, 30, 105, "Untitled Server",
          "Welcome to Untitled Server"},
         {"tick rate above 255 falls back", "[server]\ntick_rate=300\n", 27586, 30, 105, "Untitled Server",
@@ -123,8 +123,8 @@ TEST(Config, ValuesFromFile)
          "Welcome to Untitled Server"},
         {"hexadecimal port other than the default", "[server]\nport=0x6978\n", 27000, 30, 105, "Untitled Server",
          "Welcome to Untitled Server"},
-        {"hexadecimal port out of range falls back", "[server]\nport=0x10000\n", 27586, 30, 105,
-         "Untitled Server", "Welcome to Untitled Server"},
+        {"hexadecimal port out of range falls back", "[server]\nport=0x10000\n", 27586, 30, 105, "Untitled Server",
+         "Welcome to Untitled Server"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,12 +201,9 @@ TEST(Config, OutOfRangeValuesAreReported)
 TEST(Config, ModKeyNamesTheStartingMod)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"[server]\nname=Rink\n", "default"},
-        {"[server]\nmod=league\n", "league"},
-        {"[Server]\nMod=league\n", "league"},
-        {"[server]\nmod=\n", "default"},
-        {"[server]\nmod=../elsewhere\n", "default"},
-        {"[server]\nmod=a/b\n", "default"},
+        {"[server]\nname=Rink\n", "default"},        {"[server]\nmod=league\n", "league"},
+        {"[Server]\nMod=league\n", "league"},        {"[server]\nmod=\n", "default"},
+        {"[server]\nmod=../elsewhere\n", "default"}, {"[server]\nmod=a/b\n", "default"},
         {"[client]\nmod=league\n", "default"},
     };
     for (const auto& [file, mod] : cases) {
@@ -269,7 +266,8 @@ TEST(Config, UnreadableStoredFileIsLeftAloneAndStopsStartUp)
         EXPECT_EQ(g.instance.password, "80417"); // nothing was read, nothing is used
         EXPECT_EQ(std::filesystem::symlink_status(file).type(), status_before);
         if (status_before == std::filesystem::file_type::regular) {
-            std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+            std::filesystem::permissions(file,
+                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
             std::string expected = stored;
             if (std::filesystem::file_size(file) > stored.size()) expected.resize(2 * 1024 * 1024, '\0');
             EXPECT_EQ(read_file(file), expected);
@@ -336,14 +334,14 @@ TEST(Config, WrittenFileIsReadableByItsOwnerOnly)
     const mode_t previous_umask = umask(0);
     config_game fresh;
     fresh.load();
-    EXPECT_EQ(std::filesystem::status(dir.path() / "config.ini").permissions(), std::filesystem::perms::owner_read |
-                                                                                   std::filesystem::perms::owner_write);
+    EXPECT_EQ(std::filesystem::status(dir.path() / "config.ini").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     std::filesystem::permissions(dir.path() / "config.ini", std::filesystem::perms::all);
     EXPECT_TRUE(fresh.instance.save_configuration());
     umask(previous_umask);
-    EXPECT_EQ(std::filesystem::status(dir.path() / "config.ini").permissions(), std::filesystem::perms::owner_read |
-                                                                                   std::filesystem::perms::owner_write);
+    EXPECT_EQ(std::filesystem::status(dir.path() / "config.ini").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(read_file(dir.path() / "config.ini"), DEFAULT_CONFIG) << "the bytes stay the same";
 }
 
@@ -445,7 +443,9 @@ TEST(Config, ClientLimitKeys)
         config_game g;
         const std::string out = g.load();
         EXPECT_EQ(g.instance.limits.*c.field, c.expected);
-        if (c.line) EXPECT_NE(out.find(c.line), std::string::npos) << out;
-        else EXPECT_EQ(out.find("Invalid"), std::string::npos) << out;
+        if (c.line)
+            EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        else
+            EXPECT_EQ(out.find("Invalid"), std::string::npos) << out;
     }
 }

@@ -30,8 +30,10 @@ std::string event_line(const server_message& message)
         anonymous.id = 0;
         return describe_message(anonymous);
     }
-    if (std::holds_alternative<score_update_message>(message) || std::holds_alternative<statistic_update_message>(message) ||
-        std::holds_alternative<announce_new_game_message>(message) || std::holds_alternative<chat_to_client_message>(message))
+    if (std::holds_alternative<score_update_message>(message) ||
+        std::holds_alternative<statistic_update_message>(message) ||
+        std::holds_alternative<announce_new_game_message>(message) ||
+        std::holds_alternative<chat_to_client_message>(message))
         return describe_message(message);
     return "";
 }
@@ -120,7 +122,8 @@ TEST_F(e2e_goal, GoalThenGameOverThenANewGameReachEveryClientInOrder)
 
     ASSERT_TRUE(home->send_chat("/admin 80417"));
     ASSERT_TRUE(home->send_chat("/set period 1"));
-    const std::string goal_action = "GAME_ACTION id=0 type=2 sub_type=0 values=(" + std::to_string(scorer) + ",0,0,0,0,0,0,0)";
+    const std::string goal_action =
+        "GAME_ACTION id=0 type=2 sub_type=0 values=(" + std::to_string(scorer) + ",0,0,0,0,0,0,0)";
     ASSERT_TRUE(run_until([&] { return both_heard(goal_action); }, 500)) << console.take();
 
     // Run out the last regulation round once play restarts after the goal.

@@ -48,7 +48,7 @@ TEST_F(match_goals, CreditTable)
     struct {
         const char* situation;
         std::array<int32_t, 3> history;
-        std::vector<int32_t> scores; // attackers, defenders, bystanders
+        std::vector<int32_t> scores;   // attackers, defenders, bystanders
         std::array<int32_t, 3> credit; // scorer, first assist, second assist
         std::array<int32_t, 3> history_after;
     } cases[] = {
@@ -131,12 +131,9 @@ TEST_F(match_goals, GoalsOutsidePlayChangeNothing)
         int32_t state;
         int32_t round;
     } cases[] = {
-        {"warm-up round", GAME_STATE_NONE, 0},
-        {"timed pause", GAME_STATE_PAUSE, 1},
-        {"intermission", GAME_STATE_ROUND_OVER, 1},
-        {"goal pause", GAME_STATE_TEAM_POINT, 2},
-        {"game over", GAME_STATE_GAME_OVER, 3},
-        {"complete pause", GAME_STATE_COMPLETE_PAUSE, 1},
+        {"warm-up round", GAME_STATE_NONE, 0},        {"timed pause", GAME_STATE_PAUSE, 1},
+        {"intermission", GAME_STATE_ROUND_OVER, 1},   {"goal pause", GAME_STATE_TEAM_POINT, 2},
+        {"game over", GAME_STATE_GAME_OVER, 3},       {"complete pause", GAME_STATE_COMPLETE_PAUSE, 1},
         {"faceoff countdown", GAME_STATE_FACEOFF, 1},
     };
     for (const auto& c : cases) {

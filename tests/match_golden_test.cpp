@@ -110,8 +110,7 @@ protected:
     void mix_poses()
     {
         for (const player* skater : engine.players) {
-            for (const physics_object* part : parts_of(*skater))
-                hash.mix_point(dBodyGetPosition(part->body));
+            for (const physics_object* part : parts_of(*skater)) hash.mix_point(dBodyGetPosition(part->body));
             hash.mix(skater->on_ground);
             hash.mix(skater->fallen);
         }

@@ -109,8 +109,8 @@ TEST(Metrics, TeamLabelsAreBounded)
     const example examples[] = {
         {L"Home", "Home"},
         {L"", ""},
-        {L"a\"b\\c\nd", "a\"b\\c_d"},                                   // the serializer escapes " and \ itself
-        {L"\u00e9t\u00e9 \u2603", "_t_ _"},                             // one '_' per character outside ASCII
+        {L"a\"b\\c\nd", "a\"b\\c_d"},       // the serializer escapes " and \ itself
+        {L"\u00e9t\u00e9 \u2603", "_t_ _"}, // one '_' per character outside ASCII
         {L"0123456789012345678901234567890123456789", "01234567890123456789012345678901"}, // cut at 32 bytes
     };
     for (const example& e : examples) EXPECT_EQ(team_score_metrics::bounded_label(e.name), e.label);
@@ -262,12 +262,12 @@ TEST(MetricsParser, RejectsWhatTheTextFormatForbids)
          "# TYPE h histogram\nh_bucket{le=\"1\"} 2\nh_bucket{le=\"+Inf\"} 1\nh_sum 1\nh_count 1\n"},
         {"+Inf differs from count", "# TYPE h histogram\nh_bucket{le=\"+Inf\"} 2\nh_sum 1\nh_count 1\n"},
     };
-    for (const example& e : examples)
-        EXPECT_NE(parse_prometheus_text(e.text).error, "") << e.why;
-    EXPECT_EQ(parse_prometheus_text("# HELP a_total A.\n# TYPE a_total counter\na_total{b=\"x\\\"y\\\\\"} 1e3 123\n"
-                                    "# TYPE h histogram\nh_bucket{le=\"1\"} 1\nh_bucket{le=\"+Inf\"} 2\nh_sum 3\nh_count 2\n")
-                  .error,
-              "");
+    for (const example& e : examples) EXPECT_NE(parse_prometheus_text(e.text).error, "") << e.why;
+    EXPECT_EQ(
+        parse_prometheus_text("# HELP a_total A.\n# TYPE a_total counter\na_total{b=\"x\\\"y\\\\\"} 1e3 123\n"
+                              "# TYPE h histogram\nh_bucket{le=\"1\"} 1\nh_bucket{le=\"+Inf\"} 2\nh_sum 3\nh_count 2\n")
+            .error,
+        "");
 }
 
 // --- Hooks in the engine and the script host ---
@@ -364,8 +364,8 @@ TEST(Metrics, DeployFilesNameOnlyServedMetrics)
         ASSERT_FALSE(content.empty());
         const std::regex metric_name("\\b(quellith|process)_[a-z_]+");
         size_t named = 0;
-        for (auto match = std::sregex_iterator(content.begin(), content.end(), metric_name); match != std::sregex_iterator();
-             ++match, ++named)
+        for (auto match = std::sregex_iterator(content.begin(), content.end(), metric_name);
+             match != std::sregex_iterator(); ++match, ++named)
             EXPECT_TRUE(served.contains(match->str())) << match->str();
         EXPECT_GT(named, 3u);
     }

@@ -14,10 +14,10 @@ using namespace std::chrono_literals;
 namespace {
 
 struct check_case {
-    const char* mod;       // fixture installed under data/mods/, or nothing for a missing mod
+    const char* mod; // fixture installed under data/mods/, or nothing for a missing mod
     bool install;
     int exit_status;
-    const char* message;   // a line the check must print
+    const char* message; // a line the check must print
 };
 
 } // namespace
@@ -44,7 +44,8 @@ TEST(mod_check, ExitStatusTellsWhetherTheModBuildsAndRuns)
         scoped_work_dir dir;
         install_fixture_mod(dir, "default");
         if (c.install) install_fixture_mod(dir, c.mod);
-        server_process check(*c.mod ? std::vector<std::string>{"--check-mod", c.mod} : std::vector<std::string>{"--check-mod"});
+        server_process check(*c.mod ? std::vector<std::string>{"--check-mod", c.mod}
+                                    : std::vector<std::string>{"--check-mod"});
         ASSERT_TRUE(check.started());
         std::optional<int> status = check.wait_exit(20s);
         ASSERT_TRUE(status.has_value()) << check.output();
@@ -87,7 +88,8 @@ TEST(mod_check, EveryTriggerCallbackNeedsItsExactDeclaration)
          trigger_mod(all_three, "void on_stick(player &p) {}\n"
                                 "void on_skater(player &this_player) {}\n"
                                 "void on_puck(active_object &puck) {}\n"),
-         0, {"Mod check passed: data/mods/callbacks/mod.as"}},
+         0,
+         {"Mod check passed: data/mods/callbacks/mod.as"}},
         {"misspelt name",
          trigger_mod("  zone.set_active_object_trigger_callback('on_puck');\n",
                      "void on_pukc(active_object &this_active_object) {}\n"),
@@ -96,15 +98,18 @@ TEST(mod_check, EveryTriggerCallbackNeedsItsExactDeclaration)
           "'void on_puck(active_object &this_active_object)'.",
           "Mod check failed: data/mods/callbacks/mod.as"}},
         {"a handle where a reference belongs",
-         trigger_mod("  zone.set_player_trigger_callback('on_skater');\n", "void on_skater(player@ p) {}\n"), 1,
+         trigger_mod("  zone.set_player_trigger_callback('on_skater');\n", "void on_skater(player@ p) {}\n"),
+         1,
          {"The callback 'on_skater' given to set_player_trigger_callback needs the function "
           "'void on_skater(player &this_player)'; the script has 'void on_skater(player@ p)'."}},
         {"a stick callback written for a puck",
-         trigger_mod("  zone.set_tool_trigger_callback('on_stick');\n", "void on_stick(active_object &a) {}\n"), 1,
+         trigger_mod("  zone.set_tool_trigger_callback('on_stick');\n", "void on_stick(active_object &a) {}\n"),
+         1,
          {"The callback 'on_stick' given to set_tool_trigger_callback needs the function "
           "'void on_stick(player &this_player)'; the script has 'void on_stick(active_object&inout a)'."}},
         {"no parameter at all",
-         trigger_mod("  zone.set_player_trigger_callback('on_skater');\n", "void on_skater() {}\n"), 1,
+         trigger_mod("  zone.set_player_trigger_callback('on_skater');\n", "void on_skater() {}\n"),
+         1,
          {"The callback 'on_skater' given to set_player_trigger_callback needs the function "
           "'void on_skater(player &this_player)'; the script has 'void on_skater()'."}},
     };

@@ -105,8 +105,9 @@ TEST(mod_hostile_process, PlayersKeepTheWorldWhileTheServerStopsAHostileMod)
     EXPECT_GE(gap, 0) << load;
     EXPECT_LT(gap, 1000) << load;
 
-    const std::string stopped = "The script function 'void spin(active_object &this_active_object)' ran longer than 50 ms "
-                                "and was stopped. It is not called again until the mod is reloaded.\n";
+    const std::string stopped =
+        "The script function 'void spin(active_object &this_active_object)' ran longer than 50 ms "
+        "and was stopped. It is not called again until the mod is reloaded.\n";
     // Stopped at start (the puck rests in the trigger) and again after the reload.
     for (int i = 0; i < 50 && count_of(server.output(), stopped) < 2; ++i) server.wait_for_output("\x01", 100ms);
     std::string text = server.output();

@@ -154,7 +154,9 @@ void report() { print("calls " + calls + "\n"); }
 const std::vector<hostile_case>& hostile_cases()
 {
     static const std::vector<hostile_case> cases = {
-        {"a puck kept across a faceoff", KEEP_PUCK, true,
+        {"a puck kept across a faceoff",
+         KEEP_PUCK,
+         true,
          [](hostile_server& s) {
              s.faceoff();
              EXPECT_EQ(s.call("void read_id()"), script_call_outcome::completed);
@@ -164,7 +166,9 @@ const std::vector<hostile_case>& hostile_cases()
          },
          {"puck id 1", "An exception 'active_object was removed' occurred. Please correct the code and try again.",
           "An exception 'active_object was removed' occurred. Please correct the code and try again."}},
-        {"a skater kept from a trigger callback", KEEP_SKATER, true,
+        {"a skater kept from a trigger callback",
+         KEEP_SKATER,
+         true,
          [](hostile_server& s) {
              s.faceoff();
              ASSERT_NE(s.skater_owner->_player, nullptr);
@@ -175,7 +179,9 @@ const std::vector<hostile_case>& hostile_cases()
              EXPECT_EQ(s.call("void read_id()"), script_call_outcome::exception);
          },
          {"skater id 1", "An exception 'player was removed' occurred. Please correct the code and try again."}},
-        {"a physics object kept across a faceoff", KEEP_BODY, true,
+        {"a physics object kept across a faceoff",
+         KEEP_BODY,
+         true,
          [](hostile_server& s) {
              s.faceoff();
              EXPECT_EQ(s.call("void read_group()"), script_call_outcome::completed);
@@ -190,9 +196,12 @@ const std::vector<hostile_case>& hostile_cases()
          "    _engine.remove_bot(b);\n"
          "    _engine.remove_bot(b);\n"
          "}\n",
-         true, [](hostile_server& s) { EXPECT_EQ(s.call("void f()"), script_call_outcome::exception); },
+         true,
+         [](hostile_server& s) { EXPECT_EQ(s.call("void f()"), script_call_outcome::exception); },
          {"An exception 'bot was removed' occurred."}},
-        {"the engine handle reassigned", "void _initialize() { @_engine = null; }", false,
+        {"the engine handle reassigned",
+         "void _initialize() { @_engine = null; }",
+         false,
          [](hostile_server& s) { EXPECT_EQ(s.call("void _initialize()"), script_call_outcome::missing); },
          {"Reference is read-only", "Please correct the errors in the script and try again."}},
         {"two physics object handles swapped",
@@ -201,9 +210,12 @@ const std::vector<hostile_case>& hostile_cases()
          "    active_object@ b = _engine.create_active_puck(5, 1, 0, 1, 1, 1);\n"
          "    @a._physics_object = b._physics_object;\n"
          "}\n",
-         false, [](hostile_server& s) { s.faceoff(); },
+         false,
+         [](hostile_server& s) { s.faceoff(); },
          {"The property has no set accessor", "Please correct the errors in the script and try again."}},
-        {"an endless loop in a trigger callback", SPIN_IN_TRIGGER, true,
+        {"an endless loop in a trigger callback",
+         SPIN_IN_TRIGGER,
+         true,
          [](hostile_server& s) {
              s.faceoff();
              // The puck rests in the trigger: every pass would call the callback again.
@@ -214,7 +226,9 @@ const std::vector<hostile_case>& hostile_cases()
          {"The script function 'void spin(active_object &this_active_object)' ran longer than 50 ms and was stopped. "
           "It is not called again until the mod is reloaded.",
           "calls 1"}},
-        {"deep recursion", "int depth = 0;\nvoid dive() { depth++; dive(); }\nvoid _start_play() { dive(); }\n", true,
+        {"deep recursion",
+         "int depth = 0;\nvoid dive() { depth++; dive(); }\nvoid _start_play() { dive(); }\n",
+         true,
          [](hostile_server& s) { s.faceoff(); },
          {"Script Function: void _start_play()", "An exception 'Stack overflow' occurred."}},
         {"an exception in a nested hook",

@@ -82,11 +82,11 @@ TEST_F(mod_lifecycle, UnloadingRunsDeinitializeAndEmptiesEveryKindInOrder)
     load("default");
     engine.unload_mod();
     std::string text = out.take();
-    EXPECT_TRUE(lines_in_order(text, {"Calling Script DeInitialization...", "Script Function: void _deinitialize()",
-                                      "Unloading players...", "Unloading active objects...", "Unloading nets...",
-                                      "Unloading environment objects...", "Unloading teams...", "Unloading colors...",
-                                      "Unloading positions...", "Unloading statistics...", "Unloading physics objects...",
-                                      "Unloading game objects...", "Unloading graphics..."}))
+    EXPECT_TRUE(lines_in_order(
+        text, {"Calling Script DeInitialization...", "Script Function: void _deinitialize()", "Unloading players...",
+               "Unloading active objects...", "Unloading nets...", "Unloading environment objects...",
+               "Unloading teams...", "Unloading colors...", "Unloading positions...", "Unloading statistics...",
+               "Unloading physics objects...", "Unloading game objects...", "Unloading graphics..."}))
         << text;
     EXPECT_TRUE(engine.teams.empty());
     EXPECT_TRUE(engine.colors.empty());
@@ -104,10 +104,10 @@ TEST_F(mod_lifecycle, EngineShutdownCallsDeinitializeTwiceAndRestartsCounters)
     engine.deinitialize();
     std::string text = out.take();
     EXPECT_EQ(count_of(text, "deinitialize called\n"), 2u);
-    EXPECT_TRUE(lines_in_order(text, {"De-Initializing Engine...", "Calling Script DeInitialization...",
-                                      "deinitialize called", "Unloading resources...", "Calling Script DeInitialization...",
-                                      "deinitialize called", "Unloading players...", "Finished unloading",
-                                      "Removing GUI..."}))
+    EXPECT_TRUE(
+        lines_in_order(text, {"De-Initializing Engine...", "Calling Script DeInitialization...", "deinitialize called",
+                              "Unloading resources...", "Calling Script DeInitialization...", "deinitialize called",
+                              "Unloading players...", "Finished unloading", "Removing GUI..."}))
         << text;
     EXPECT_TRUE(engine.clients.empty());
     EXPECT_EQ(engine.last_client_id, 0);
@@ -121,9 +121,10 @@ TEST_F(mod_lifecycle, ModThatFailsToBuildStillStartsAGame)
     captured_console out;
     load("syntax_error");
     std::string text = out.take();
-    EXPECT_TRUE(lines_in_order(text, {"Please correct the errors in the script and try again.",
-                                      "The script must have the function 'void _initialize()'. Please add it and try again.",
-                                      "Script Initilization Complete...", "Starting new game..."}))
+    EXPECT_TRUE(
+        lines_in_order(text, {"Please correct the errors in the script and try again.",
+                              "The script must have the function 'void _initialize()'. Please add it and try again.",
+                              "Script Initilization Complete...", "Starting new game..."}))
         << text;
     EXPECT_TRUE(engine.teams.empty());
 }

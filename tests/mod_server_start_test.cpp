@@ -32,8 +32,8 @@ TEST(mod_server_start, DefaultModThroughStartAndShutdown)
     EXPECT_TRUE(lines_in_order(text, {"Initializing Scripting...", "Initializing Engine... (Mod: default)",
                                       "De-Initializing Scripting...", "Initializing Scripting...",
                                       "Loading Script \"default/mod.as\"...", "Default mod: setting up the match",
-                                      "Script Initilization Complete...", "Starting new game...", "Starting new game...",
-                                      "Starting Engine Loop...", "De-Initializing Engine..."}))
+                                      "Script Initilization Complete...", "Starting new game...",
+                                      "Starting new game...", "Starting Engine Loop...", "De-Initializing Engine..."}))
         << text;
     EXPECT_EQ(count_of(text, "Starting new game...\n"), 2u);
     EXPECT_EQ(count_of(text, "Script Function: void _deinitialize()\n"), 2u);

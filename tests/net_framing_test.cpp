@@ -7,8 +7,8 @@
 #include "net/client.h"
 #include "net/message_send.h"
 #include "net/messages.h"
-#include "support/test_game.h"
 #include "support/net_loopback.h"
+#include "support/test_game.h"
 
 namespace {
 

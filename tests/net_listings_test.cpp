@@ -28,7 +28,8 @@ bytes bytes_of(const M& message)
 
 bytes slice(const bytes& all, size_t from, size_t count)
 {
-    return bytes(all.begin() + static_cast<std::ptrdiff_t>(from), all.begin() + static_cast<std::ptrdiff_t>(from + count));
+    return bytes(all.begin() + static_cast<std::ptrdiff_t>(from),
+                 all.begin() + static_cast<std::ptrdiff_t>(from + count));
 }
 
 } // namespace
@@ -67,18 +68,10 @@ TEST(NetListings, TeamListingFromRecordWithUnsetColours)
     record.color_shirt = &shirt;
 
     bytes encoded = bytes_of(make_team_listing(record));
-    bytes expected = {20, 0, 0, 0, 2,
-                      1, 0, 0, 0, 1, 0, 0, 0, 'H',
-                      2, 0, 0, 0, 1, 0, 0, 0, 'R',
-                      30, 0, 0, 0, 3,
+    bytes expected = {20, 0, 0, 0, 2, 1, 0, 0, 0, 1, 0, 0, 0, 'H', 2, 0, 0, 0, 1, 0, 0, 0, 'R', 30, 0, 0, 0, 3,
                       // colours never set travel as opaque white, in the listing's order
-                      36, 255, 255, 255, 255,
-                      34, 255, 255, 255, 255,
-                      35, 255, 255, 255, 255,
-                      33, 255, 255, 255, 255,
-                      32, 200, 10, 20, 128,
-                      31, 255, 255, 255, 255,
-                      148};
+                      36, 255, 255, 255, 255, 34, 255, 255, 255, 255, 35, 255, 255, 255, 255, 33, 255, 255, 255, 255,
+                      32, 200, 10, 20, 128, 31, 255, 255, 255, 255, 148};
     EXPECT_EQ(encoded, expected);
 }
 
@@ -119,11 +112,21 @@ TEST(NetListings, ContainerTagsDependOnItsType)
     // The size of the value behind each container tag, to walk the tags of a listing.
     auto value_size = [](uint8_t tag) -> size_t {
         switch (tag) {
-        case 4: case 7: return 12;
-        case 12: return 16;
-        case 11: case 50: case 51: case 52: return 4;
-        case 55: case 56: return 1;
-        default: return 0;
+        case 4:
+        case 7:
+            return 12;
+        case 12:
+            return 16;
+        case 11:
+        case 50:
+        case 51:
+        case 52:
+            return 4;
+        case 55:
+        case 56:
+            return 1;
+        default:
+            return 0;
         }
     };
     for (const container& c : cases) {

@@ -60,18 +60,19 @@ TEST(NetMessages, ExactBytes)
 
     const exact cases[] = {
         {"game action with all-zero slots: type, id, action type, end",
-         bytes_of(game_action_message{9, GAME_ACTION_TYPE_SOUND, 0, {}}), {70, 0, 0, 0, 9, 4, 148}},
+         bytes_of(game_action_message{9, GAME_ACTION_TYPE_SOUND, 0, {}}),
+         {70, 0, 0, 0, 9, 4, 148}},
         {"game action writes only its non-zero values, in slot order",
-         bytes_of(goal), {70, 0, 0, 0, 3, 2, 90, 0, 0, 0, 5, 92, 0, 0, 0, 7, 97, 0xFF, 0xFF, 0xFF, 0xFF, 148}},
-        {"game action sub type comes first",
-         bytes_of(state), {70, 0, 0, 0, 4, 1, 98, 6, 148}},
+         bytes_of(goal),
+         {70, 0, 0, 0, 3, 2, 90, 0, 0, 0, 5, 92, 0, 0, 0, 7, 97, 0xFF, 0xFF, 0xFF, 0xFF, 148}},
+        {"game action sub type comes first", bytes_of(state), {70, 0, 0, 0, 4, 1, 98, 6, 148}},
         {"game update with all four tags, state first",
          bytes_of(clock),
          {71, 104, 0, 0, 0, 1, 100, 0, 0, 0x04, 0xB0, 103, 0, 0, 0, 2, 102, 0, 0, 0, 5, 148}},
-        {"world state with no objects: type, time, end",
-         bytes_of(world), {45, 1, 2, 3, 4, 148}},
+        {"world state with no objects: type, time, end", bytes_of(world), {45, 1, 2, 3, 4, 148}},
         {"statistic update: id, count, little-endian floats",
-         bytes_of(stats), {72, 0, 0, 0, 7, 0, 0, 0, 2, 0, 0, 0x80, 0x3F, 0, 0, 0x20, 0xC0}},
+         bytes_of(stats),
+         {72, 0, 0, 0, 7, 0, 0, 0, 2, 0, 0, 0x80, 0x3F, 0, 0, 0x20, 0xC0}},
         {"score update", bytes_of(score_update_message{2, 3}), {73, 0, 0, 0, 2, 0, 0, 0, 3}},
         {"notice: sender 0, kind 0",
          bytes_of(chat_to_client_message{0, NETWORK_MESSAGE_CHAT_MESSAGE_TYPE_NOTICE, L"x"}),
@@ -83,7 +84,8 @@ TEST(NetMessages, ExactBytes)
          bytes_of(supply_identification_message{100023, "Al", 1}),
          {11, 0, 0x01, 0x86, 0xB7, 0, 0, 0, 2, 'A', 'l', 0, 0, 0, 1}},
         {"input writes the table order: legs before body rotation",
-         bytes_of(only_leg), {44, 66, 2, 71, 0, 0, 0x80, 0x3F, 0, 0, 0x20, 0xC0, 148}},
+         bytes_of(only_leg),
+         {44, 66, 2, 71, 0, 0, 0x80, 0x3F, 0, 0, 0x20, 0xC0, 148}},
         {"empty messages are their type byte", bytes_of(announce_new_game_message{}), {54}},
         {"tick rate is one byte", bytes_of(server_tick_rate_message{30}), {64, 30}},
     };
@@ -164,10 +166,10 @@ TEST(NetMessages, HostileStatisticCountReadsAsNoValues)
 TEST(NetMessages, TypesTheReceiverDoesNotHandleAreIgnored)
 {
     const bytes cases[] = {
-        {},                  // nothing at all
-        {73, 0, 0, 0, 1},    // a server message sent to the server
-        {27, 0, 0, 0, 1},    // defined, never sent
-        {200},               // not in the catalogue
+        {},               // nothing at all
+        {73, 0, 0, 0, 1}, // a server message sent to the server
+        {27, 0, 0, 0, 1}, // defined, never sent
+        {200},            // not in the catalogue
     };
     for (const bytes& content : cases) {
         network_packet packet = packet_of(content);

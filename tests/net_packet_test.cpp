@@ -38,12 +38,15 @@ TEST(NetPacket, InsertionEncodings)
         {"empty string is only its count", [](network_packet& p) { p << std::string(); }, {0, 0, 0, 0}},
         {"string is count then bytes", [](network_packet& p) { p << std::string("ab"); }, {0, 0, 0, 2, 'a', 'b'}},
         {"zero-terminated string like the object", [](network_packet& p) { p << "ab"; }, {0, 0, 0, 2, 'a', 'b'}},
-        {"U+00E9 is one 32-bit unit", [](network_packet& p) { p << std::wstring(1, wchar_t(0xE9)); },
+        {"U+00E9 is one 32-bit unit",
+         [](network_packet& p) { p << std::wstring(1, wchar_t(0xE9)); },
          {0, 0, 0, 1, 0, 0, 0, 0xE9}},
-        {"zero-terminated wide string like the object", [](network_packet& p) { p << L"\u00e9"; },
+        {"zero-terminated wide string like the object",
+         [](network_packet& p) { p << L"\u00e9"; },
          {0, 0, 0, 1, 0, 0, 0, 0xE9}},
         // Beyond the basic plane the wire counts UTF-16 units, so the character is a pair.
-        {"U+1F600 is a surrogate pair", [](network_packet& p) { p << std::wstring(1, wchar_t(0x1F600)); },
+        {"U+1F600 is a surrogate pair",
+         [](network_packet& p) { p << std::wstring(1, wchar_t(0x1F600)); },
          {0, 0, 0, 2, 0, 0, 0xD8, 0x3D, 0, 0, 0xDE, 0x00}},
     };
     for (const encoding& c : cases) {

@@ -13,18 +13,36 @@ namespace {
 // wherever the layout allows, so a field the reader drops or misplaces shows.
 std::vector<server_message> server_samples()
 {
-    team_listing team{2, L"Caf\u00e9", L"CAF", 4, {1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12},
-                      {13, 14, 15, 16}, {17, 18, 19, 20}, {21, 22, 23, 24}};
+    team_listing team{2,
+                      L"Caf\u00e9",
+                      L"CAF",
+                      4,
+                      {1, 2, 3, 4},
+                      {5, 6, 7, 8},
+                      {9, 10, 11, 12},
+                      {13, 14, 15, 16},
+                      {17, 18, 19, 20},
+                      {21, 22, 23, 24}};
     net_listing goal_net{3, NET_TYPE_HOOP, 2, 0.75f, {1, 2, 3}, {0, 90, 0}, {2, 1.5f, 1}};
     active_object_listing puck{4, ACTIVE_OBJECT_TYPE_PUCK, 2, 0.3f, 0.17f, {0, 0.1f, 0}, {0.3f, 0.1f, 0.3f}};
-    environment_object_listing rink{5, ENVIRONMENT_OBJECT_TYPE_ROUNDED_CONTAINER, {0, 0, 0}, {60, 2, 30},
-                                    0.5f, 8, 12, {10, 20, 30, 255}, true, true};
-    game_object_listing light{6, GAME_OBJECT_TYPE_LIGHT, 1, 2, 3, {4, 5, 6}, {7, 8, 9}, {1, 1, 1},
-                              {2, 2, 2}, {255, 128, 0, 255}, 20, "lamp.obj", "lamp.png", true, false, true,
-                              13, 40, 1, GAME_OBJECT_LIGHT_TYPE_SPOT};
+    environment_object_listing rink{
+        5,   ENVIRONMENT_OBJECT_TYPE_ROUNDED_CONTAINER, {0, 0, 0}, {60, 2, 30}, 0.5f, 8, 12, {10, 20, 30, 255}, true,
+        true};
+    game_object_listing light{6,          GAME_OBJECT_TYPE_LIGHT,
+                              1,          2,
+                              3,          {4, 5, 6},
+                              {7, 8, 9},  {1, 1, 1},
+                              {2, 2, 2},  {255, 128, 0, 255},
+                              20,         "lamp.obj",
+                              "lamp.png", true,
+                              false,      true,
+                              13,         40,
+                              1,          GAME_OBJECT_LIGHT_TYPE_SPOT};
     client_listing playing{7, "Al", 1, 2, 3};
     client_listing spectating{8, "Bo", std::nullopt, std::nullopt, std::nullopt};
-    translation_pack_update_message world{123456, {{4, {1, 2, 3, -90, 0, 45}}}, {{9, {1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}, {-1, -2, -3, -4, -5, -6}}}};
+    translation_pack_update_message world{123456,
+                                          {{4, {1, 2, 3, -90, 0, 45}}},
+                                          {{9, {1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}, {-1, -2, -3, -4, -5, -6}}}};
     game_update_message partial;
     partial.game_clock = 59;
     partial.game_pause_time = 0;
@@ -67,8 +85,12 @@ std::vector<server_message> server_samples()
 
 std::vector<client_message> client_samples()
 {
-    client_user_update_message all_inputs{LEG_STATE_CROUCH, MOVEMENT_STATE_STOPPED, TURNING_STATE_RIGHT, -0.5f,
-                                          std::array<float, 2>{0.25f, -1.0f}, std::array<float, 2>{0, 3.5f}};
+    client_user_update_message all_inputs{LEG_STATE_CROUCH,
+                                          MOVEMENT_STATE_STOPPED,
+                                          TURNING_STATE_RIGHT,
+                                          -0.5f,
+                                          std::array<float, 2>{0.25f, -1.0f},
+                                          std::array<float, 2>{0, 3.5f}};
     client_user_update_message one_input;
     one_input.turning_state = TURNING_STATE_LEFT;
     return {
@@ -87,10 +109,14 @@ void expect_round_trips(const std::vector<variant>& samples, decoder decode)
     std::set<size_t> covered;
     for (const variant& sample : samples) {
         covered.insert(sample.index());
-        network_packet packet = std::visit([](const auto& message) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(message)>, std::monostate>) return network_packet();
-            else return build_message(message);
-        }, sample);
+        network_packet packet = std::visit(
+            [](const auto& message) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(message)>, std::monostate>)
+                    return network_packet();
+                else
+                    return build_message(message);
+            },
+            sample);
         // The pad byte rides along on the wire and is never read.
         packet << uint8_t{0};
         variant decoded = decode(packet);

@@ -58,7 +58,8 @@ TEST_F(net_wiring, StatisticChangeBroadcastsTheClientsValues)
     EXPECT_EQ(out.take(), "2 SIZE STATS SENT\n");
     std::optional<received_message> got = next_received();
     ASSERT_TRUE(got);
-    EXPECT_EQ(got->data, (bytes{72, 0, 0, 0, static_cast<uint8_t>(person->id), 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0xC0, 0x3F, 0}));
+    EXPECT_EQ(got->data,
+              (bytes{72, 0, 0, 0, static_cast<uint8_t>(person->id), 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0xC0, 0x3F, 0}));
 
     person->set_stat(2, 1.0f); // out of range: nothing changes, nothing is sent
     EXPECT_FALSE(next_received(50));

@@ -310,14 +310,13 @@ TEST_F(PhysicsWorld, UnusableNumbersFromModsAreReplacedAndReported)
     EXPECT_EQ(physics.gravity_y, -45);
     EXPECT_EQ(dBodyGetPosition(lost->body)[1], 1);
 
-    EXPECT_EQ(output,
-              "Physics: create_cube(0, 1, 0, 2, 0, 2, 5): a body needs sizes above 0; the shape stays static\n"
-              "Physics: create_sphere(nan, 1, 0, 1, 1): values that are not numbers are taken as 0\n"
-              "Physics: create_cylinder(0, 0, 0, 1, 1, inf): values that are not numbers are taken as 0\n"
-              "Physics: create_plane(0, 1, 0, nan): values that are not numbers are taken as 0\n"
-              "Physics: set_gravity(0, nan, 0) ignored: gravity must be finite\n"
-              "Physics: set_position(0, nan, 0) ignored: positions must be finite\n"
-              "Physics: set_rotation(nan, 0, 0) ignored: angles must be finite\n");
+    EXPECT_EQ(output, "Physics: create_cube(0, 1, 0, 2, 0, 2, 5): a body needs sizes above 0; the shape stays static\n"
+                      "Physics: create_sphere(nan, 1, 0, 1, 1): values that are not numbers are taken as 0\n"
+                      "Physics: create_cylinder(0, 0, 0, 1, 1, inf): values that are not numbers are taken as 0\n"
+                      "Physics: create_plane(0, 1, 0, nan): values that are not numbers are taken as 0\n"
+                      "Physics: set_gravity(0, nan, 0) ignored: gravity must be finite\n"
+                      "Physics: set_position(0, nan, 0) ignored: positions must be finite\n"
+                      "Physics: set_rotation(nan, 0, 0) ignored: angles must be finite\n");
     for (int step = 0; step < 10; ++step) physics.process();
     EXPECT_TRUE(std::isfinite(dBodyGetPosition(lost->body)[1]));
 }

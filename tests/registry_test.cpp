@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "common/id_counter.h"
+#include "engine/color.h"
 #include "engine/engine_instance.h"
 #include "engine/game_action.h"
-#include "engine/team.h"
 #include "engine/position.h"
-#include "engine/color.h"
 #include "engine/statistic.h"
+#include "engine/team.h"
 #include "net/client.h"
 #include "objects/bot.h"
 #include "objects/environment_object.h"

@@ -64,7 +64,9 @@ TEST(Rotation, VectorHelpersGiveTheGameValues)
         {"rotinterpol halfway", rotinterpol({0, 0, 0}, {0, 90, 0}, half), {0, 45, 0}},
         {"getAngle3d straight ahead", getAngle3d({1, 1, 1}, {1, 1, 5}), {0, 0, 0}},
         {"get_angle_difference to the side", get_angle_difference({0, 0, 0}, {1, 0, 0}), {0, 90, 0}},
-        {"relative rotation applied to its start", applyRelativeRotation({10, 20, 30}, getRelativeRotation({10, 20, 30}, {40, -20, 5})), {40, -20, 5}},
+        {"relative rotation applied to its start",
+         applyRelativeRotation({10, 20, 30}, getRelativeRotation({10, 20, 30}, {40, -20, 5})),
+         {40, -20, 5}},
         {"IrrlichtNodePitchYawRoll of an unrotated node", IrrlichtNodePitchYawRoll(identity), {0, 0, 0}},
     };
     for (const vector_case& c : cases) {

@@ -152,11 +152,28 @@ TEST(script_api_registration, InitializeRegistersTheWholeApiWithoutComplaint)
     AngelScript::asIScriptEngine* engine = world.instance().scripting->script_engine;
     // The add-on's string, then the records in their fixed order.
     std::vector<std::string> types;
-    for (AngelScript::asUINT i = 0; i < engine->GetObjectTypeCount(); ++i) types.emplace_back(engine->GetObjectTypeByIndex(i)->GetName());
-    EXPECT_EQ(types, (std::vector<std::string>{"string", "game_instance", "graphics_instance", "graphics_object", "game_object",
-                                               "active_object", "environment_object", "physics_material", "physics_space",
-                                               "physics_object", "physics_instance", "physics_joint", "player",
-                                               "engine_instance", "net", "color", "team", "position", "client", "statistic",
+    for (AngelScript::asUINT i = 0; i < engine->GetObjectTypeCount(); ++i)
+        types.emplace_back(engine->GetObjectTypeByIndex(i)->GetName());
+    EXPECT_EQ(types, (std::vector<std::string>{"string",
+                                               "game_instance",
+                                               "graphics_instance",
+                                               "graphics_object",
+                                               "game_object",
+                                               "active_object",
+                                               "environment_object",
+                                               "physics_material",
+                                               "physics_space",
+                                               "physics_object",
+                                               "physics_instance",
+                                               "physics_joint",
+                                               "player",
+                                               "engine_instance",
+                                               "net",
+                                               "color",
+                                               "team",
+                                               "position",
+                                               "client",
+                                               "statistic",
                                                "bot"}));
     EXPECT_EQ(engine->GetGlobalPropertyCount(), 4u);
     EXPECT_EQ(engine->GetEnumCount(), 5u);

@@ -38,8 +38,10 @@ TEST_F(script_host, BuildErrorsUseTheConsoleFormatAndRefuseTheScript)
     EXPECT_NE(text.find("Executing Script data/mods/syntax_error/mod.as...\n"), std::string::npos) << text;
     // The section is the file as the builder opened it; the error's type word keeps its
     // trailing blank, so two blanks stand before the second colon.
-    EXPECT_NE(text.find("data/mods/syntax_error/mod.as (4, 1) : ERR  : Expected ',' or ';'\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("data/mods/syntax_error/mod.as (1, 1) : INFO : Compiling void _initialize()\n"), std::string::npos);
+    EXPECT_NE(text.find("data/mods/syntax_error/mod.as (4, 1) : ERR  : Expected ',' or ';'\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("data/mods/syntax_error/mod.as (1, 1) : INFO : Compiling void _initialize()\n"),
+              std::string::npos);
     EXPECT_NE(text.find("Please correct the errors in the script and try again.\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("Script Run Complete..."), std::string::npos);
     // The failed module keeps no functions.
@@ -63,9 +65,10 @@ TEST_F(script_host, MissingFunctionIsReportedLiterallyAndSkipped)
     // A percent sign in the declaration is text, never a format.
     EXPECT_FALSE(host.run_void_function("void odd_%s_%d()"));
     std::string text = out.take();
-    EXPECT_TRUE(lines_in_order(text, {"===============================", "Script Function: void _initialize()",
-                                      "===============================",
-                                      "The script must have the function 'void _initialize()'. Please add it and try again."}))
+    EXPECT_TRUE(
+        lines_in_order(text, {"===============================", "Script Function: void _initialize()",
+                              "===============================",
+                              "The script must have the function 'void _initialize()'. Please add it and try again."}))
         << text;
     EXPECT_NE(text.find("The script must have the function 'void odd_%s_%d()'. Please add it and try again.\n"),
               std::string::npos)
@@ -253,9 +256,10 @@ TEST_F(script_host, NeitherModNorDefaultBuildsAnEmptyModule)
     EXPECT_TRUE(load("nowhere"));
     EXPECT_FALSE(host.run_void_function("void _initialize()"));
     std::string text = out.take();
-    EXPECT_TRUE(lines_in_order(text, {"Executing Script data/mods/nowhere/mod.as...", "Mod not found and default mod not found",
-                                      "Script Run Complete...",
-                                      "The script must have the function 'void _initialize()'. Please add it and try again."}))
+    EXPECT_TRUE(
+        lines_in_order(text, {"Executing Script data/mods/nowhere/mod.as...", "Mod not found and default mod not found",
+                              "Script Run Complete...",
+                              "The script must have the function 'void _initialize()'. Please add it and try again."}))
         << text;
 }
 
@@ -302,7 +306,8 @@ TEST_F(script_host, HookThatReentersTheEngineEndlesslyStopsAtTheNestingLimit)
     world.engine().start_play();
     EXPECT_TRUE(host.run_void_function("void report()"));
     std::string text = out.take();
-    EXPECT_NE(text.find("An exception 'Too many nested calls' occurred."), std::string::npos) << text.substr(text.size() - 2000);
+    EXPECT_NE(text.find("An exception 'Too many nested calls' occurred."), std::string::npos)
+        << text.substr(text.size() - 2000);
 }
 
 TEST_F(script_host, NestedCallsShareTheOutermostCallsTime)
@@ -320,8 +325,9 @@ TEST_F(script_host, NestedCallsShareTheOutermostCallsTime)
     host.run_void_function("void report()");
     std::string text = out.take();
     const std::string stays_off = " It is not called again until the mod is reloaded.";
-    EXPECT_TRUE(lines_in_order(text, {"The script function 'void _start_play()' ran longer than 2000 ms and was stopped." + stays_off,
-                                      "The script function 'void outer()' ran longer than 2000 ms and was stopped." + stays_off}))
+    EXPECT_TRUE(lines_in_order(
+        text, {"The script function 'void _start_play()' ran longer than 2000 ms and was stopped." + stays_off,
+               "The script function 'void outer()' ran longer than 2000 ms and was stopped." + stays_off}))
         << text;
     // The outer loop had used most of the time before it called in, so the nested loop
     // ran for the rest of it (about 2,500 spins here), not for a whole limit of its own

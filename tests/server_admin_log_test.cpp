@@ -56,8 +56,8 @@ protected:
 
 struct logged_case {
     bool by_boss;
-    const wchar_t* line;  // what the player typed
-    const char* command;  // as the log shows it, or nothing when it is no administrator action
+    const wchar_t* line; // what the player typed
+    const char* command; // as the log shows it, or nothing when it is no administrator action
     const char* outcome;
 };
 
@@ -75,7 +75,8 @@ TEST_F(admin_log_trail, EveryAdministratorCommandLeavesOneLineWithoutThePassword
         {true, L"/set   clock\t90", "set clock 90", "Set Clock"},
         {true, L"/set speed pw-Zq7", "set speed <password>", "Unknown Variable for Set [set speed]"},
         {true, L"/set clock", "set clock", "no reply"},
-        {true, L"/load_mod nothing_here", "load_mod nothing_here", "Load Mod Error: \\\"nothing_here\\\" doesn't exist."},
+        {true, L"/load_mod nothing_here", "load_mod nothing_here",
+         "Load Mod Error: \\\"nothing_here\\\" doesn't exist."},
         {true, L"/kick 999", "kick 999", "Unknown Client [999]"},
         {true, L"/collisions tool_player", "collisions tool_player", "Set Tool / Player Collisions ON"},
         // Not administrator actions: chat, and commands nobody has.
@@ -178,9 +179,11 @@ TEST(admin_log_file, LineFormat)
     const format_case cases[] = {
         {0, "boss", L"pause", "1970-01-01T00:00:00.000Z - client=7 name=\"boss\" command=\"pause\" outcome=\"ok\"\n"},
         // A leap day, and the milliseconds kept with their leading zeros.
-        {951782400007, "a\\b", L"say", "2000-02-29T00:00:00.007Z - client=7 name=\"a\\\\b\" command=\"say\" outcome=\"ok\"\n"},
+        {951782400007, "a\\b", L"say",
+         "2000-02-29T00:00:00.007Z - client=7 name=\"a\\\\b\" command=\"say\" outcome=\"ok\"\n"},
         // Bytes of a name and wide characters of a command can forge nothing.
-        {1000, "\xE9\r", L"x\u20AC\"", "1970-01-01T00:00:01.000Z - client=7 name=\"\\xE9\\x0D\" command=\"x\\u20AC\\\"\" outcome=\"ok\"\n"},
+        {1000, "\xE9\r", L"x\u20AC\"",
+         "1970-01-01T00:00:01.000Z - client=7 name=\"\\xE9\\x0D\" command=\"x\\u20AC\\\"\" outcome=\"ok\"\n"},
     };
     for (const format_case& c : cases) {
         admin_log_entry entry;

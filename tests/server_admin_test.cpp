@@ -50,7 +50,8 @@ protected:
         speaker.pump(40);
         listener.pump(20);
         notices heard;
-        for (const chat_to_client_message& message : listener.all<chat_to_client_message>()) heard.push_back(message.text);
+        for (const chat_to_client_message& message : listener.all<chat_to_client_message>())
+            heard.push_back(message.text);
         return heard;
     }
 

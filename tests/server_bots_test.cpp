@@ -27,7 +27,6 @@ protected:
     loopback_server server;
     engine_instance& engine = server.engine();
 
-
     std::unique_ptr<test_client> joined(const std::string& name) { return joined_client(server, name, true); }
 
     void add_teams(int teams, int positions)
@@ -69,7 +68,8 @@ TEST_F(server_bots, CreatedBotJoinsAtOnceAndIsAnnounced)
     EXPECT_EQ(record->_team, engine.teams[1]);
 
     watcher->pump(20);
-    EXPECT_EQ(watcher->event_types(), (bytes{NETWORK_MESSAGE_TYPE_ANNOUNCE_ENTER_GAMEPLAY, NETWORK_MESSAGE_TYPE_CLIENT_CONNECTED}));
+    EXPECT_EQ(watcher->event_types(),
+              (bytes{NETWORK_MESSAGE_TYPE_ANNOUNCE_ENTER_GAMEPLAY, NETWORK_MESSAGE_TYPE_CLIENT_CONNECTED}));
     EXPECT_EQ(watcher->all<client_connected_message>()[0], (client_connected_message{record->id, "Robo"}));
 }
 
@@ -92,7 +92,8 @@ TEST_F(server_bots, RemovalAnnouncesOnlyAPlayingBot)
 
     engine.remove_bot(first);
     watcher->pump(20);
-    EXPECT_EQ(watcher->event_types(), (bytes{NETWORK_MESSAGE_TYPE_ANNOUNCE_LEAVE_GAMEPLAY, NETWORK_MESSAGE_TYPE_CLIENT_DISCONNECTED}));
+    EXPECT_EQ(watcher->event_types(),
+              (bytes{NETWORK_MESSAGE_TYPE_ANNOUNCE_LEAVE_GAMEPLAY, NETWORK_MESSAGE_TYPE_CLIENT_DISCONNECTED}));
     EXPECT_EQ(engine.get_client_by_id(first_id), nullptr);
     EXPECT_TRUE(engine.bots.empty());
     EXPECT_TRUE(engine.players.empty());
@@ -176,11 +177,11 @@ TEST_F(server_bots, SteersForCentreIceWithADeadBand)
     };
     // Target angle atan2(-x, -z) in degrees against the heading, 15 degrees dead band.
     const steering_case cases[] = {
-        {0, -100, 0, TURNING_STATE_NONE},          // straight ahead
-        {50, -100, 0, TURNING_STATE_LEFT},         // about -26.6 degrees
-        {-50, -100, 0, TURNING_STATE_RIGHT},       // about +26.6 degrees
-        {-26.0f, -100, 0, TURNING_STATE_NONE},     // about +14.6: inside the band
-        {-28.0f, -100, 0, TURNING_STATE_RIGHT},    // about +15.6: outside
+        {0, -100, 0, TURNING_STATE_NONE},       // straight ahead
+        {50, -100, 0, TURNING_STATE_LEFT},      // about -26.6 degrees
+        {-50, -100, 0, TURNING_STATE_RIGHT},    // about +26.6 degrees
+        {-26.0f, -100, 0, TURNING_STATE_NONE},  // about +14.6: inside the band
+        {-28.0f, -100, 0, TURNING_STATE_RIGHT}, // about +15.6: outside
     };
     for (const steering_case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.z);

@@ -23,7 +23,6 @@ protected:
     loopback_server server;
     engine_instance& engine = server.engine();
 
-
     std::unique_ptr<test_client> joined(const std::string& name) { return joined_client(server, name, true); }
 
     // Moves the clock on and services until what the tick sent has arrived.

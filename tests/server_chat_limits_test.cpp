@@ -63,13 +63,14 @@ TEST_F(chat_limits, LongLinesAreCutToTheCap)
         std::wstring relayed;
     };
     const cut_case cases[] = {
-        {L"12345678", L"12345678"},                      // exactly the cap
-        {L"123456789", L"12345678"},                     // one byte over
+        {L"12345678", L"12345678"},                       // exactly the cap
+        {L"123456789", L"12345678"},                      // one byte over
         {repeated(L"\u00E9", 5), repeated(L"\u00E9", 4)}, // two bytes each: four fit
-        {L"1234567\u20AC", L"1234567"},                  // a three-byte character does not fit in one
+        {L"1234567\u20AC", L"1234567"},                   // a three-byte character does not fit in one
         {std::wstring(L"123456") + wchar_t(0xD83D) + wchar_t(0xDE00), L"123456"}, // a pair is one 4-byte character
-        {std::wstring(L"1234") + wchar_t(0xD83D) + wchar_t(0xDE00), std::wstring(L"1234") + wchar_t(0xD83D) + wchar_t(0xDE00)},
-        {repeated(L"x", 40000), L"xxxxxxxx"},            // the amplifier: 160 KB in, 8 characters out
+        {std::wstring(L"1234") + wchar_t(0xD83D) + wchar_t(0xDE00),
+         std::wstring(L"1234") + wchar_t(0xD83D) + wchar_t(0xDE00)},
+        {repeated(L"x", 40000), L"xxxxxxxx"}, // the amplifier: 160 KB in, 8 characters out
     };
     for (const cut_case& c : cases) {
         say({c.line});

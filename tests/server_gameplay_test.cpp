@@ -124,7 +124,8 @@ TEST_F(server_gameplay, LeavingIsAnnouncedAndClearsTheSlot)
     EXPECT_EQ(record->_position, nullptr);
     EXPECT_TRUE(engine.players.empty());
     EXPECT_TRUE(engine.get_team_by_id(1)->players.empty());
-    EXPECT_EQ(alice->all<announce_leave_gameplay_message>(), std::vector<announce_leave_gameplay_message>{{record->id}});
+    EXPECT_EQ(alice->all<announce_leave_gameplay_message>(),
+              std::vector<announce_leave_gameplay_message>{{record->id}});
 
     // Leaving again, as a spectator, sends nothing.
     alice->clear();
@@ -245,7 +246,8 @@ TEST_F(server_gameplay, EliminationTakesTheSkaterOutAfterThePass)
     EXPECT_EQ(record->_team, nullptr);
     EXPECT_EQ(record->_position, nullptr);
     bruno->pump(20);
-    EXPECT_EQ(bruno->all<announce_leave_gameplay_message>(), std::vector<announce_leave_gameplay_message>{{record->id}});
+    EXPECT_EQ(bruno->all<announce_leave_gameplay_message>(),
+              std::vector<announce_leave_gameplay_message>{{record->id}});
 
     // Barred until re-admitted.
     request(*alice, 1, 1);

@@ -35,9 +35,15 @@ protected:
 };
 
 const bytes HANDSHAKE_HEAD = {
-    NETWORK_MESSAGE_TYPE_REQUEST_IDENTIFICATION, NETWORK_MESSAGE_TYPE_SERVER_NAME, NETWORK_MESSAGE_TYPE_SERVER_MOTD,
-    NETWORK_MESSAGE_TYPE_CLIENT_CONNECTED, NETWORK_MESSAGE_TYPE_CONFIRM_IDENTIFICATION, NETWORK_MESSAGE_TYPE_SERVER_MOD,
-    NETWORK_MESSAGE_TYPE_SERVER_MAP_SIZE, NETWORK_MESSAGE_TYPE_SERVER_TICK_RATE, NETWORK_MESSAGE_TYPE_ENGINE_OPTIONS,
+    NETWORK_MESSAGE_TYPE_REQUEST_IDENTIFICATION,
+    NETWORK_MESSAGE_TYPE_SERVER_NAME,
+    NETWORK_MESSAGE_TYPE_SERVER_MOTD,
+    NETWORK_MESSAGE_TYPE_CLIENT_CONNECTED,
+    NETWORK_MESSAGE_TYPE_CONFIRM_IDENTIFICATION,
+    NETWORK_MESSAGE_TYPE_SERVER_MOD,
+    NETWORK_MESSAGE_TYPE_SERVER_MAP_SIZE,
+    NETWORK_MESSAGE_TYPE_SERVER_TICK_RATE,
+    NETWORK_MESSAGE_TYPE_ENGINE_OPTIONS,
 };
 
 } // namespace
@@ -103,7 +109,8 @@ TEST_F(server_host, HandshakeByBuild)
         remote->identify("skater", c.build);
         std::string output = out.take();
         if (!c.accepted) {
-            EXPECT_EQ(remote->event_types(), (bytes{NETWORK_MESSAGE_TYPE_REQUEST_IDENTIFICATION, NETWORK_MESSAGE_TYPE_INVALID_VERSION}));
+            EXPECT_EQ(remote->event_types(),
+                      (bytes{NETWORK_MESSAGE_TYPE_REQUEST_IDENTIFICATION, NETWORK_MESSAGE_TYPE_INVALID_VERSION}));
             ASSERT_EQ(remote->count<invalid_version_message>(), 1u);
             EXPECT_EQ(remote->all<invalid_version_message>()[0].server_build, 100023);
             EXPECT_EQ(engine.clients.size(), before);
@@ -119,8 +126,9 @@ TEST_F(server_host, HandshakeByBuild)
         EXPECT_EQ(remote->all<server_motd_message>()[0].text, "Test Motd");
         EXPECT_EQ(remote->all<client_connected_message>()[0], (client_connected_message{record->id, "skater"}));
         EXPECT_EQ(remote->id(), record->id);
-        EXPECT_NE(output.find("The new client's name is skater and has been given id " + std::to_string(record->id) + "\n"),
-                  std::string::npos);
+        EXPECT_NE(
+            output.find("The new client's name is skater and has been given id " + std::to_string(record->id) + "\n"),
+            std::string::npos);
         EXPECT_EQ(engine.network_clients.back(), record);
         EXPECT_EQ(record->peer->data, record);
     }
@@ -238,7 +246,8 @@ TEST_F(server_host, DepartureInGameplayIsAnnouncedSpectatorsLeaveSilently)
     std::string output = out.take();
     EXPECT_NE(output.find("player disconnected.\n"), std::string::npos);
     EXPECT_NE(output.find("spectator disconnected.\n"), std::string::npos);
-    EXPECT_EQ(watcher->event_types(), (bytes{NETWORK_MESSAGE_TYPE_ANNOUNCE_LEAVE_GAMEPLAY, NETWORK_MESSAGE_TYPE_CLIENT_DISCONNECTED}));
+    EXPECT_EQ(watcher->event_types(),
+              (bytes{NETWORK_MESSAGE_TYPE_ANNOUNCE_LEAVE_GAMEPLAY, NETWORK_MESSAGE_TYPE_CLIENT_DISCONNECTED}));
     EXPECT_EQ(watcher->all<announce_leave_gameplay_message>()[0].client_id, playing_id);
     EXPECT_EQ(watcher->all<client_disconnected_message>()[0].client_id, playing_id);
     EXPECT_EQ(engine.clients.size(), 1u);
@@ -310,7 +319,8 @@ TEST_F(server_host, ControlCharactersInANameStayOnOneConsoleLine)
     const std::string output = out.take();
 
     const std::string escaped = "x\\x0APlayer X is admin\\x0D";
-    EXPECT_NE(output.find("\nThe new client's name is " + escaped + " and has been given id 1\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("\nThe new client's name is " + escaped + " and has been given id 1\n"), std::string::npos)
+        << output;
     EXPECT_NE(output.find("\n" + escaped + " disconnected.\n"), std::string::npos) << output;
     EXPECT_EQ(output.find("\nPlayer X"), std::string::npos) << output;
     EXPECT_EQ(output.find('\r'), std::string::npos) << output;

@@ -37,8 +37,9 @@ TEST(server_process_host, PortTakenEndsTheProcessWithAFailure)
     close(holder);
     ASSERT_TRUE(status.has_value()) << server.output();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
-    EXPECT_TRUE(lines_in_order(server.output(), {"Initializing server...", "Port: " + std::to_string(ntohs(address.sin_port)),
-                                                 "An error occurred while trying to create an ENet server host."}))
+    EXPECT_TRUE(
+        lines_in_order(server.output(), {"Initializing server...", "Port: " + std::to_string(ntohs(address.sin_port)),
+                                         "An error occurred while trying to create an ENet server host."}))
         << server.output();
     EXPECT_EQ(server.output().find("Starting Engine Loop..."), std::string::npos);
 }

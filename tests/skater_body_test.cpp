@@ -53,9 +53,11 @@ physics_object* part_named(player& skater, const std::string& name)
 
 std::vector<physics_object*> parts_of(const player& s)
 {
-    return {s.lower_body, s.lower_body_left, s.lower_body_right, s.upper_body, s.upper_body_left,
-            s.upper_body_right, s.head, s.spine_lower, s.spine_upper, s.arm_1, s.arm_2, s.arm_3, s.arm_4,
-            s.arm_5, s.stick};
+    return {s.lower_body, s.lower_body_left, s.lower_body_right,
+            s.upper_body, s.upper_body_left, s.upper_body_right,
+            s.head,       s.spine_lower,     s.spine_upper,
+            s.arm_1,      s.arm_2,           s.arm_3,
+            s.arm_4,      s.arm_5,           s.stick};
 }
 
 bool touches_any(const physics_object* part, const std::vector<physics_object*>& others)

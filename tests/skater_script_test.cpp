@@ -28,7 +28,8 @@ TEST_F(skater_script, TriggerCallbackSeesTheSkaterAndItsClient)
 {
     build("void touched(player &this_player) {\n"
           "  client@ owner = this_player.get_client();\n"
-          "  print('skater ' + this_player.id + ' of ' + owner.name + ' same ' + (owner is this_player._client) + '\\n');\n"
+          "  print('skater ' + this_player.id + ' of ' + owner.name + ' same ' + (owner is this_player._client) + "
+          "'\\n');\n"
           "  this_player.super_jump();\n"
           "  this_player.eliminate();\n"
           "}\n"

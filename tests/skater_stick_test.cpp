@@ -116,8 +116,11 @@ TEST_F(skater_blade, SoundByDepthAndStickSpeed)
         int sound; // 0: none
     };
     const sound_case cases[] = {
-        {0.1f, 0.0f, GAME_SOUND_PUCK_TAP}, {0.2f, 0.3f, GAME_SOUND_PUCK_SLAP}, {0.2f, -0.3f, GAME_SOUND_PUCK_SLAP},
-        {0.2f, 0.1f, GAME_SOUND_PUCK_TAP}, {0.05f, 0.3f, 0},
+        {0.1f, 0.0f, GAME_SOUND_PUCK_TAP},
+        {0.2f, 0.3f, GAME_SOUND_PUCK_SLAP},
+        {0.2f, -0.3f, GAME_SOUND_PUCK_SLAP},
+        {0.2f, 0.1f, GAME_SOUND_PUCK_TAP},
+        {0.05f, 0.3f, 0},
     };
     for (const sound_case& c : cases) {
         SCOPED_TRACE(testing::Message() << "depth " << c.depth << " speed " << c.speed);

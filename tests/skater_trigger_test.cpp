@@ -116,8 +116,8 @@ TEST_F(skater_rink, BladeSweptIntoAPuckIsRecordedByThePuckAndTheSkater)
     player* skater = spawn(0, 0);
     settle();
     const dReal* blade = position_of(skater->stick);
-    active_object* puck = engine.create_active_puck(static_cast<float>(blade[0]) + 10, 2,
-                                                    static_cast<float>(blade[2]), 2, 2, 0.02f);
+    active_object* puck =
+        engine.create_active_puck(static_cast<float>(blade[0]) + 10, 2, static_cast<float>(blade[2]), 2, 2, 0.02f);
     pass(20); // the puck settles on the ice
     clock.advance(500);
     ASSERT_EQ(puck->touch_history[0], 0);

@@ -24,9 +24,13 @@ TEST(Text, NarrowToWideKeepsEveryByteAsLatin1)
 
 TEST(Text, SecondsToString)
 {
-    struct { int32_t seconds; bool long_form; const char* text; } cases[] = {
-        {75, true, "1:15"}, {5, true, "0:05"}, {3725, true, "1:2:05"},
-        {75, false, "15"}, {-5, true, "0:-5"}, {0, true, "0:00"},
+    struct {
+        int32_t seconds;
+        bool long_form;
+        const char* text;
+    } cases[] = {
+        {75, true, "1:15"}, {5, true, "0:05"},  {3725, true, "1:2:05"},
+        {75, false, "15"},  {-5, true, "0:-5"}, {0, true, "0:00"},
     };
     for (auto& c : cases) EXPECT_EQ(seconds_to_string(c.seconds, c.long_form), c.text) << c.seconds;
 }
@@ -34,17 +38,20 @@ TEST(Text, SecondsToString)
 TEST(Text, ConsoleEscapingKeepsClientTextOnOneLine)
 {
     using namespace std::string_literals;
-    struct { std::string text; const char* escaped; } cases[] = {
+    struct {
+        std::string text;
+        const char* escaped;
+    } cases[] = {
         {"Plain Name 42", "Plain Name 42"},
         {"x\nPlayer X has been given admin", "x\\x0APlayer X has been given admin"}, // a forged line
-        {"a\rb\tc\x1B[2Jd", "a\\x0Db\\x09c\\x1B[2Jd"},                              // return, tab, terminal escape
+        {"a\rb\tc\x1B[2Jd", "a\\x0Db\\x09c\\x1B[2Jd"},                               // return, tab, terminal escape
         {"nul\0end"s, "nul\\x00end"},
         {"del\x7F", "del\\x7F"},
-        {"back\\slash", "back\\x5Cslash"},                       // so an escape in the text is told apart
+        {"back\\slash", "back\\x5Cslash"}, // so an escape in the text is told apart
         {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"}, // UTF-8 stays
-        {"c1\xC2\x85", "c1\\xC2\\x85"},                          // U+0085, a next-line control
-        {"latin1 \xE9t\xE9", "latin1 \\xE9t\\xE9"},              // bytes that are no UTF-8
-        {"cut \xE2\x82", "cut \\xE2\\x82"},                      // a sequence cut short
+        {"c1\xC2\x85", "c1\\xC2\\x85"},             // U+0085, a next-line control
+        {"latin1 \xE9t\xE9", "latin1 \\xE9t\\xE9"}, // bytes that are no UTF-8
+        {"cut \xE2\x82", "cut \\xE2\\x82"},         // a sequence cut short
         {"overlong \xC0\xAF", "overlong \\xC0\\xAF"},
         {"surrogate \xED\xA0\x80", "surrogate \\xED\\xA0\\x80"},
         {"past \xF4\x90\x80\x80", "past \\xF4\\x90\\x80\\x80"},

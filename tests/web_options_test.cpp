@@ -18,8 +18,9 @@ TEST(web_options, DefaultsServeThisMachineOnly)
 
 TEST(web_options, ValuesAndRefusals)
 {
-    parsed_web_options parsed = parse_web_options({"--host", "10.0.0.5", "--port=27600", "--http-address", "0.0.0.0",
-                                                   "--http-port", "0", "--rate", "10", "--record", "m.rec", "--duration", "2.5"});
+    parsed_web_options parsed =
+        parse_web_options({"--host", "10.0.0.5", "--port=27600", "--http-address", "0.0.0.0", "--http-port", "0",
+                           "--rate", "10", "--record", "m.rec", "--duration", "2.5"});
     ASSERT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.options.host, "10.0.0.5");
     EXPECT_EQ(parsed.options.port, 27600);

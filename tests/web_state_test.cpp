@@ -67,7 +67,9 @@ void joining(recording_script& script)
         .at(3, position_listing{CENTRE, L"Center", L"C"})
         .at(3, statistic_listing{1, L"Goals", L"G"})
         .at(3, statistic_listing{2, L"Assists", L"A"})
-        .at(4, environment_object_listing{.id = 1, .type = ENVIRONMENT_OBJECT_TYPE_ROUNDED_CONTAINER, .size = {600, 10, 1200}})
+        .at(4, environment_object_listing{.id = 1,
+                                          .type = ENVIRONMENT_OBJECT_TYPE_ROUNDED_CONTAINER,
+                                          .size = {600, 10, 1200}})
         .at(4, net_listing{.id = 1, .team_id = HOME, .position = {0, 0, -500}, .size = {36, 24, 22}})
         .at(4, active_object_listing{.id = PUCK, .type = ACTIVE_OBJECT_TYPE_PUCK, .position = {0, 1, 0}})
         .at(5, client_listing{ANN, "ann", HOME, CENTRE, ANN_SKATER})
@@ -124,7 +126,8 @@ TEST(web_state, EventsChangeTheStateAsAClientWouldSeeThem)
     const std::vector<state_case> cases = {
         {"a player enters",
          [](recording_script& s) {
-             s.at(100, client_connected_message{BOB, "bob"}).at(101, announce_enter_gameplay_message{BOB, BOB_SKATER, AWAY, CENTRE});
+             s.at(100, client_connected_message{BOB, "bob"})
+                 .at(101, announce_enter_gameplay_message{BOB, BOB_SKATER, AWAY, CENTRE});
          },
          [](const match_state& m) {
              ASSERT_NE(client(m, BOB), nullptr);
@@ -140,14 +143,12 @@ TEST(web_state, EventsChangeTheStateAsAClientWouldSeeThem)
              EXPECT_EQ(client(m, ANN)->player_id, 0);
              EXPECT_EQ(client(m, ANN)->team_id, 0);
          }},
-        {"a player disconnects",
-         [](recording_script& s) { s.at(100, client_disconnected_message{ANN}); },
+        {"a player disconnects", [](recording_script& s) { s.at(100, client_disconnected_message{ANN}); },
          [](const match_state& m) {
              EXPECT_EQ(client(m, ANN), nullptr);
              EXPECT_EQ(m.feed.back().text, "ann left");
          }},
-        {"the puck is removed",
-         [](recording_script& s) { s.at(100, active_object_remove_message{PUCK}); },
+        {"the puck is removed", [](recording_script& s) { s.at(100, active_object_remove_message{PUCK}); },
          [](const match_state& m) { EXPECT_TRUE(m.active_objects.empty()); }},
         {"a world state moves the puck and the skater; an unlisted object is ignored",
          [](recording_script& s) {
@@ -286,11 +287,12 @@ TEST(web_recording, DamagedRecordingsAreRefusedNamingTheOffset)
     joining(script);
     const std::string sound = script.bytes();
     ASSERT_EQ(parse_recording(sound).error, "");
-    const size_t first = RECORDING_HEADER_BYTES;                    // the first record
+    const size_t first = RECORDING_HEADER_BYTES;                     // the first record
     const size_t second = first + RECORDING_RECORD_HEADER_BYTES + 2; // after a 1-byte message and its pad
     const std::vector<damage_case> cases = {
         {"empty file", [](std::string& b) { b.clear(); }, "corrupt recording at offset 0: shorter than the header"},
-        {"another file's signature", [](std::string& b) { b[0] = 'X'; }, "corrupt recording at offset 0: not a recording"},
+        {"another file's signature", [](std::string& b) { b[0] = 'X'; },
+         "corrupt recording at offset 0: not a recording"},
         {"a later version", [](std::string& b) { b[8] = 2; }, "corrupt recording at offset 8: format version 2"},
         {"cut inside a record header", [&](std::string& b) { b.resize(second + 4); },
          "corrupt recording at offset " + std::to_string(second) + ": record header cut short"},
@@ -301,7 +303,8 @@ TEST(web_recording, DamagedRecordingsAreRefusedNamingTheOffset)
          "corrupt recording at offset " + std::to_string(second) + ": record of"},
         {"time going back", [&](std::string& b) { b[first] = 9; },
          "corrupt recording at offset " + std::to_string(second) + ": time goes back from 9 to 1 ms"},
-        {"a message only clients send", [&](std::string& b) { b[second + 9] = static_cast<char>(NETWORK_MESSAGE_TYPE_CLIENT_USER_UPDATE); },
+        {"a message only clients send",
+         [&](std::string& b) { b[second + 9] = static_cast<char>(NETWORK_MESSAGE_TYPE_CLIENT_USER_UPDATE); },
          "corrupt recording at offset " + std::to_string(second) + ": message type"},
     };
     for (const damage_case& c : cases) {

@@ -85,9 +85,8 @@ void agones_sdk::run_worker()
     std::unique_lock lock(mutex);
     for (;;) {
         auto wake_at = ready_wanted ? std::min(next_health, ready_due) : next_health;
-        wake.wait_until(lock, wake_at, [&] {
-            return stop_wanted || shutdown_wanted || (ready_wanted && steady::now() >= ready_due);
-        });
+        wake.wait_until(lock, wake_at,
+                        [&] { return stop_wanted || shutdown_wanted || (ready_wanted && steady::now() >= ready_due); });
         if (stop_wanted) return;
         if (shutdown_wanted) {
             lock.unlock();
@@ -102,8 +101,10 @@ void agones_sdk::run_worker()
 
         if (ready_due_now) {
             bool answered = post(AGONES_PATH_READY);
-            if (answered) console_line("Agones SDK: ready");
-            else if (!ready_retry_reported) console_line("Agones SDK: no answer to ready, retrying...");
+            if (answered)
+                console_line("Agones SDK: ready");
+            else if (!ready_retry_reported)
+                console_line("Agones SDK: no answer to ready, retrying...");
             ready_retry_reported = ready_retry_reported || !answered;
             std::lock_guard relock(mutex);
             ready_wanted = !answered;

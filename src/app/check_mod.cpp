@@ -39,11 +39,13 @@ std::vector<named_callback> callbacks_of(const engine_instance& engine)
     std::vector<named_callback> callbacks;
     for (const game_object* object : engine.game_objects) {
         if (object->has_tool_trigger_callback)
-            callbacks.push_back({"set_tool_trigger_callback", object->tool_trigger_callback,
-                                 trigger_callback_declaration(trigger_callback::player, object->tool_trigger_callback)});
+            callbacks.push_back(
+                {"set_tool_trigger_callback", object->tool_trigger_callback,
+                 trigger_callback_declaration(trigger_callback::player, object->tool_trigger_callback)});
         if (object->has_player_trigger_callback)
-            callbacks.push_back({"set_player_trigger_callback", object->player_trigger_callback,
-                                 trigger_callback_declaration(trigger_callback::player, object->player_trigger_callback)});
+            callbacks.push_back(
+                {"set_player_trigger_callback", object->player_trigger_callback,
+                 trigger_callback_declaration(trigger_callback::player, object->player_trigger_callback)});
         if (object->has_active_object_trigger_callback)
             callbacks.push_back({"set_active_object_trigger_callback", object->active_object_trigger_callback,
                                  trigger_callback_declaration(trigger_callback::active_object,
@@ -66,14 +68,14 @@ bool callbacks_found(const engine_instance& engine, const scripting_instance& sc
         if (!reported.insert(std::string(callback.setter) + '\n' + callback.name).second) continue;
         std::string line = std::string("The callback '") + callback.name + "' given to " + callback.setter +
                            " needs the function '" + callback.declaration + "'";
-        for (const std::string& found : scripting.declarations_named(callback.name)) line += "; the script has '" + found + "'";
+        for (const std::string& found : scripting.declarations_named(callback.name))
+            line += "; the script has '" + found + "'";
         console_line(line + ".");
     }
     return all_found;
 }
 
 } // namespace
-
 
 int check_mod(const std::string& name)
 {

@@ -32,9 +32,12 @@ command_line parse_command_line(int argc, const char* const* argv)
             parsed.ignored.emplace_back(argument);
         }
     }
-    if (help) parsed.action = command_line_action::help;
-    else if (version) parsed.action = command_line_action::version;
-    else if (check_mod) parsed.action = command_line_action::check_mod;
+    if (help)
+        parsed.action = command_line_action::help;
+    else if (version)
+        parsed.action = command_line_action::version;
+    else if (check_mod)
+        parsed.action = command_line_action::check_mod;
     return parsed;
 }
 
@@ -64,6 +67,5 @@ std::string help_text()
 std::string version_text()
 {
     int32_t build = game_instance().build;
-    return "Quellith dedicated server, build " + std::to_string(build - 100000) + " (" +
-           std::to_string(build) + ")\n";
+    return "Quellith dedicated server, build " + std::to_string(build - 100000) + " (" + std::to_string(build) + ")\n";
 }

@@ -12,8 +12,8 @@ enum class command_line_action {
 
 struct command_line {
     command_line_action action = command_line_action::run;
-    std::string mod_name;              // for check_mod; empty when NAME was missing
-    std::vector<std::string> ignored;  // arguments the server does not know
+    std::string mod_name;             // for check_mod; empty when NAME was missing
+    std::vector<std::string> ignored; // arguments the server does not know
 };
 
 // Reads the arguments after the program name. --help wins over --version, which wins

@@ -77,12 +77,13 @@ MetricFamily seconds_histogram(const char* name, const char* help, const metric_
 void add_loop_families(std::vector<MetricFamily>& out, const server_metrics& m)
 {
     out.push_back(counter("quellith_passes_total", "Processing passes run by the engine loop.", m.passes));
-    out.push_back(seconds_histogram("quellith_pass_duration_seconds", "Time one processing pass took.", m.pass_duration));
+    out.push_back(
+        seconds_histogram("quellith_pass_duration_seconds", "Time one processing pass took.", m.pass_duration));
     out.push_back(seconds_histogram("quellith_pass_lateness_seconds",
                                     "How long after its due instant on the processing cadence a pass started.",
                                     m.pass_lateness));
-    out.push_back(seconds_histogram("quellith_pass_script_seconds", "Time spent in script calls during one processing pass.",
-                                    m.pass_script_time));
+    out.push_back(seconds_histogram("quellith_pass_script_seconds",
+                                    "Time spent in script calls during one processing pass.", m.pass_script_time));
 }
 
 void add_physics_families(std::vector<MetricFamily>& out, const server_metrics& m)
@@ -104,33 +105,39 @@ void add_physics_families(std::vector<MetricFamily>& out, const server_metrics& 
 
 void add_script_families(std::vector<MetricFamily>& out, const server_metrics& m)
 {
-    out.push_back(counter("quellith_script_calls_total", "Script calls made by the engine (outermost calls).", m.script_calls));
-    out.push_back(family("quellith_script_seconds_total", "Time spent in script calls.", MetricType::Counter,
-                         {counter_sample(static_cast<double>(m.script_microseconds.value()) / MICROSECONDS_PER_SECOND)}));
+    out.push_back(
+        counter("quellith_script_calls_total", "Script calls made by the engine (outermost calls).", m.script_calls));
+    out.push_back(
+        family("quellith_script_seconds_total", "Time spent in script calls.", MetricType::Counter,
+               {counter_sample(static_cast<double>(m.script_microseconds.value()) / MICROSECONDS_PER_SECOND)}));
     out.push_back(counter("quellith_script_exceptions_total", "Script calls that ended in a script exception.",
                           m.script_exceptions));
-    out.push_back(counter("quellith_script_calls_stopped_total", "Script calls the server stopped for running past a limit.",
-                          m.script_calls_stopped));
+    out.push_back(counter("quellith_script_calls_stopped_total",
+                          "Script calls the server stopped for running past a limit.", m.script_calls_stopped));
 }
 
 void add_network_families(std::vector<MetricFamily>& out, const server_metrics& m)
 {
-    out.push_back(counter("quellith_world_states_sent_total", "World states broadcast to connected peers.",
-                          m.world_states_sent));
+    out.push_back(
+        counter("quellith_world_states_sent_total", "World states broadcast to connected peers.", m.world_states_sent));
     out.push_back(seconds_histogram("quellith_world_state_send_delay_seconds",
-                                    "Time from a world state's stamp until the host sent it.", m.world_state_send_delay));
+                                    "Time from a world state's stamp until the host sent it.",
+                                    m.world_state_send_delay));
     out.push_back(counter("quellith_network_received_bytes_total", "UDP payload bytes the server host received.",
                           m.bytes_received));
-    out.push_back(counter("quellith_network_sent_bytes_total", "UDP payload bytes the server host sent.", m.bytes_sent));
+    out.push_back(
+        counter("quellith_network_sent_bytes_total", "UDP payload bytes the server host sent.", m.bytes_sent));
     out.push_back(counter("quellith_network_received_packets_total", "UDP datagrams the server host received.",
                           m.packets_received));
-    out.push_back(counter("quellith_network_sent_packets_total", "UDP datagrams the server host sent.", m.packets_sent));
-    out.push_back(family("quellith_identifications_refused_total", "Identifications the server refused, by reason.",
-                         MetricType::Counter,
-                         {counter_sample(static_cast<double>(m.identifications_refused_build.value()), {{"reason", "build"}})}));
-    out.push_back(counter("quellith_chat_lines_relayed_total", "Chat lines relayed to every client.", m.chat_lines_relayed));
-    out.push_back(counter("quellith_chat_lines_refused_total", "Chat lines the server refused to relay.",
-                          m.chat_lines_refused));
+    out.push_back(
+        counter("quellith_network_sent_packets_total", "UDP datagrams the server host sent.", m.packets_sent));
+    out.push_back(family(
+        "quellith_identifications_refused_total", "Identifications the server refused, by reason.", MetricType::Counter,
+        {counter_sample(static_cast<double>(m.identifications_refused_build.value()), {{"reason", "build"}})}));
+    out.push_back(
+        counter("quellith_chat_lines_relayed_total", "Chat lines relayed to every client.", m.chat_lines_relayed));
+    out.push_back(
+        counter("quellith_chat_lines_refused_total", "Chat lines the server refused to relay.", m.chat_lines_refused));
 }
 
 void add_match_families(std::vector<MetricFamily>& out, const server_metrics& m)
@@ -140,14 +147,16 @@ void add_match_families(std::vector<MetricFamily>& out, const server_metrics& m)
                           gauge_sample(static_cast<double>(m.clients_spectators.value()), {{"kind", "spectator"}}),
                           gauge_sample(static_cast<double>(m.clients_bots.value()), {{"kind", "bot"}})}));
     out.push_back(gauge("quellith_client_slots", "Network peers the server host takes at most.", m.client_slots));
-    out.push_back(gauge("quellith_game_state", "Game state number (0 none, 1 pause, 2 round over, 3 team point, "
-                                               "4 game over, 5 complete pause, 6 faceoff).",
+    out.push_back(gauge("quellith_game_state",
+                        "Game state number (0 none, 1 pause, 2 round over, 3 team point, "
+                        "4 game over, 5 complete pause, 6 faceoff).",
                         m.game_state));
     out.push_back(gauge("quellith_game_clock_seconds", "Game clock.", m.game_clock_seconds));
     out.push_back(gauge("quellith_game_round", "Round of the game (0: warm-up).", m.game_round));
     std::vector<ClientMetric> scores;
     for (const team_score_metrics::team_row& row : m.teams.read())
-        scores.push_back(gauge_sample(static_cast<double>(row.score), {{"team_id", std::to_string(row.id)}, {"team", row.name}}));
+        scores.push_back(
+            gauge_sample(static_cast<double>(row.score), {{"team_id", std::to_string(row.id)}, {"team", row.name}}));
     out.push_back(family("quellith_team_score", "Score of each team.", MetricType::Gauge, std::move(scores)));
 }
 
@@ -208,7 +217,8 @@ process_figures read_process_figures()
         figures.resident_memory_bytes = resident_pages * static_cast<double>(sysconf(_SC_PAGESIZE));
     const double ticks_per_second = static_cast<double>(sysconf(_SC_CLK_TCK));
     const double boot = boot_time_seconds();
-    if (boot > 0.0 && ticks_per_second > 0.0) figures.start_time_seconds = boot + start_ticks_after_boot() / ticks_per_second;
+    if (boot > 0.0 && ticks_per_second > 0.0)
+        figures.start_time_seconds = boot + start_ticks_after_boot() / ticks_per_second;
     return figures;
 }
 

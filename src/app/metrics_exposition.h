@@ -20,7 +20,8 @@ process_figures read_process_figures();
 // Every metric family the endpoint serves, with Prometheus names (base units, `_total` on
 // counters, `_seconds` on times). Labels take only fixed words, except the team name, which
 // the metrics bound (team_score_metrics).
-std::vector<prometheus::MetricFamily> collect_metric_families(const server_metrics& metrics, const process_figures& process);
+std::vector<prometheus::MetricFamily> collect_metric_families(const server_metrics& metrics,
+                                                              const process_figures& process);
 
 // The same in the Prometheus text format, as the endpoint sends it.
 std::string metrics_text(const server_metrics& metrics, const process_figures& process);

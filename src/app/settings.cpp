@@ -114,7 +114,13 @@ constexpr setting SETTINGS[] = {
     {"server", "password", &game_instance::password, TEXT, text_value(DEFAULT_ADMIN_PASSWORD), WRITTEN, SERVER,
      unchecked(), "administrator password for the `/admin` chat command — change it"},
     // A name that could reach outside data/mods/ is refused like a missing mod.
-    {"server", "mod", &game_instance::mod_name, TEXT, text_value("default"), OPTIONAL, SERVER,
+    {"server",
+     "mod",
+     &game_instance::mod_name,
+     TEXT,
+     text_value("default"),
+     OPTIONAL,
+     SERVER,
      {setting_check_kind::mod_name},
      "optional: the mod started with the server, a folder name under `data/mods/`; a missing mod falls back to the "
      "default mod, a name with `/`, `\\` or `..` is refused with a line and `default` is used"},
@@ -139,7 +145,13 @@ constexpr setting SETTINGS[] = {
      "connections one IPv4 address may hold at once, half-open ones included; further connection requests from it "
      "get no answer"},
     // The Prometheus endpoint (app/metrics_endpoint.h): port 0 leaves it off.
-    {"server", "metrics_port", &game_instance::metrics_port, INTEGER, number(0), OPTIONAL, SERVER,
+    {"server",
+     "metrics_port",
+     &game_instance::metrics_port,
+     INTEGER,
+     number(0),
+     OPTIONAL,
+     SERVER,
      {setting_check_kind::range_or_off, 0, 65535},
      "optional: TCP port of the Prometheus metrics endpoint (`GET /metrics`), 1 to 65535; absent or 0 leaves it "
      "off"},
@@ -162,10 +174,13 @@ constexpr bool type_suits_field(const setting& row)
     const bool text_field = std::holds_alternative<std::string game_instance::*>(row.field);
     const bool real_field = std::holds_alternative<float game_instance::*>(row.field);
     switch (row.type) {
-    case setting_type::text: return text_field;
-    case setting_type::integer: return !text_field && !real_field;
+    case setting_type::text:
+        return text_field;
+    case setting_type::integer:
+        return !text_field && !real_field;
     case setting_type::real:
-    case setting_type::real_read_as_integer: return real_field;
+    case setting_type::real_read_as_integer:
+        return real_field;
     }
     return false;
 }
@@ -200,9 +215,12 @@ auto slot_of(const setting& row, Game& game)
 void assign(const setting& row, game_instance& game, const setting_value& value)
 {
     const auto slot = slot_of(row, game);
-    if (auto* text_slot = std::get_if<std::string*>(&slot)) **text_slot = value.text;
-    else if (auto* integer_slot = std::get_if<int32_t*>(&slot)) **integer_slot = static_cast<int32_t>(value.number);
-    else **std::get_if<float*>(&slot) = static_cast<float>(value.number);
+    if (auto* text_slot = std::get_if<std::string*>(&slot))
+        **text_slot = value.text;
+    else if (auto* integer_slot = std::get_if<int32_t*>(&slot))
+        **integer_slot = static_cast<int32_t>(value.number);
+    else
+        **std::get_if<float*>(&slot) = static_cast<float>(value.number);
 }
 
 bool on_graphics(const setting& row)
@@ -246,7 +264,9 @@ void read_setting(const setting& row, const INIReader& reader, game_instance& ga
     const setting_value fallback = row.when_absent.value_or(row.initial);
     const auto slot = slot_of(row, game);
     switch (row.type) {
-    case setting_type::text: *std::get<std::string*>(slot) = read_text(row, reader, fallback); return;
+    case setting_type::text:
+        *std::get<std::string*>(slot) = read_text(row, reader, fallback);
+        return;
     case setting_type::integer:
         *std::get<int32_t*>(slot) = static_cast<int32_t>(read_integer(row, reader, fallback));
         return;
@@ -262,9 +282,12 @@ void read_setting(const setting& row, const INIReader& reader, game_instance& ga
 bool read_by(const setting& row, int32_t network_type)
 {
     switch (row.read_by) {
-    case setting_reader::every_game: return true;
-    case setting_reader::server: return network_type == 0;
-    case setting_reader::client: return network_type == 1;
+    case setting_reader::every_game:
+        return true;
+    case setting_reader::server:
+        return network_type == 0;
+    case setting_reader::client:
+        return network_type == 1;
     }
     return false;
 }
@@ -309,7 +332,8 @@ void apply_setting_defaults(game_instance& game)
 void apply_setting_defaults(graphics_instance& graphics)
 {
     for (const setting& row : SETTINGS)
-        if (on_graphics(row)) graphics.*std::get<int graphics_instance::*>(row.field) = static_cast<int>(row.initial.number);
+        if (on_graphics(row))
+            graphics.*std::get<int graphics_instance::*>(row.field) = static_cast<int>(row.initial.number);
 }
 
 void read_settings(const INIReader& reader, game_instance& game)

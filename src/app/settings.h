@@ -17,8 +17,8 @@ class graphics_instance;
 
 // How the text of a key becomes a value.
 enum class setting_type {
-    text,                 // an empty value counts as a missing key
-    integer,              // decimal, or hexadecimal with 0x; anything else counts as missing
+    text,    // an empty value counts as a missing key
+    integer, // decimal, or hexadecimal with 0x; anything else counts as missing
     real,
     real_read_as_integer, // written with its fraction, read back whole
 };

@@ -13,8 +13,10 @@ bool to_replaced_sink(std::string_view text, bool line)
 {
     std::lock_guard lock(sink_mutex);
     if (!replaced_sink) return false;
-    if (line) replaced_sink(std::string(text) + '\n');
-    else replaced_sink(text);
+    if (line)
+        replaced_sink(std::string(text) + '\n');
+    else
+        replaced_sink(text);
     return true;
 }
 
@@ -63,8 +65,7 @@ captured_console::captured_console()
           std::lock_guard lock(mutex);
           text += written;
       }))
-{
-}
+{}
 
 captured_console::~captured_console()
 {

@@ -38,5 +38,4 @@ private:
     std::mutex mutex;
     std::string text;
     console_sink previous; // last: the sink it installs uses the members above
-
 };

@@ -17,8 +17,7 @@ constexpr int64_t SEND_DELAY_BOUNDS_US[] = {10, 50, 100, 250, 500, 1000, 2000, 8
 
 metric_histogram::metric_histogram(std::span<const int64_t> upper_bounds)
     : upper_bounds(upper_bounds.first(std::min(upper_bounds.size(), MAX_BOUNDS)))
-{
-}
+{}
 
 void metric_histogram::observe(int64_t value)
 {
@@ -74,8 +73,7 @@ std::vector<team_score_metrics::team_row> team_score_metrics::read() const
 server_metrics::server_metrics()
     : pass_duration(PASS_TIME_BOUNDS_US), pass_lateness(PASS_TIME_BOUNDS_US), pass_script_time(SCRIPT_TIME_BOUNDS_US),
       physics_step_duration(PASS_TIME_BOUNDS_US), world_state_send_delay(SEND_DELAY_BOUNDS_US)
-{
-}
+{}
 
 void server_metrics::pass_started(int64_t now_us, int64_t lateness_us)
 {
@@ -99,7 +97,8 @@ void server_metrics::script_call_finished(int64_t duration_us)
     script_calls.add();
     script_microseconds.add(static_cast<uint64_t>(duration));
     // Calls between passes (a chat command, a mod load) count in the totals only.
-    if (pass_start_us.load(std::memory_order_relaxed) >= 0) pass_script_us.fetch_add(duration, std::memory_order_relaxed);
+    if (pass_start_us.load(std::memory_order_relaxed) >= 0)
+        pass_script_us.fetch_add(duration, std::memory_order_relaxed);
 }
 
 void server_metrics::physics_step_finished(physics_stepping stepping, int64_t largest_rows, int64_t duration_us)

@@ -72,11 +72,16 @@ bool is_regular_file_within(const std::string& path, size_t max_bytes)
 std::string regular_file_problem(const regular_file& file, size_t max_bytes)
 {
     switch (file.status) {
-    case regular_file_status::read: return "read";
-    case regular_file_status::missing: return "not found";
-    case regular_file_status::not_regular: return "not a regular file";
-    case regular_file_status::too_large: return "larger than " + std::to_string(max_bytes) + " bytes";
-    case regular_file_status::unreadable: return std::strerror(file.error);
+    case regular_file_status::read:
+        return "read";
+    case regular_file_status::missing:
+        return "not found";
+    case regular_file_status::not_regular:
+        return "not a regular file";
+    case regular_file_status::too_large:
+        return "larger than " + std::to_string(max_bytes) + " bytes";
+    case regular_file_status::unreadable:
+        return std::strerror(file.error);
     }
     return "unknown";
 }

@@ -9,8 +9,8 @@ enum class regular_file_status { read, missing, not_regular, too_large, unreadab
 
 struct regular_file {
     regular_file_status status = regular_file_status::missing;
-    std::string text;      // the contents, when read
-    int error = 0;         // errno for unreadable
+    std::string text; // the contents, when read
+    int error = 0;    // errno for unreadable
 };
 
 // Missing means nothing is there (or a path component is no directory). A file over

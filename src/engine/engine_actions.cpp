@@ -22,8 +22,8 @@ void count_statistic(client* credited, int32_t index)
 
 void apply_team_point(engine_instance& engine, const game_action& action)
 {
-    console_line("TEAM POINT GAME ACTION " + std::to_string(action.values[0]) + " " +
-                 std::to_string(action.values[1]) + " " + std::to_string(action.values[2]));
+    console_line("TEAM POINT GAME ACTION " + std::to_string(action.values[0]) + " " + std::to_string(action.values[1]) +
+                 " " + std::to_string(action.values[2]));
 
     // When a mod defines an abbreviation twice, the later statistic is the one that counts.
     int32_t goal_index = -1;

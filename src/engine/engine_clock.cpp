@@ -31,8 +31,8 @@ struct held_controls {
 
 held_controls remember_controls(const player& skater)
 {
-    return {skater.id, skater.turning_state, skater.movement_state, skater.leg_state,
-            skater.stick_pitch, skater.stick_yaw, skater.blade_angle};
+    return {skater.id,          skater.turning_state, skater.movement_state, skater.leg_state,
+            skater.stick_pitch, skater.stick_yaw,     skater.blade_angle};
 }
 
 void restore_controls(player& skater, const held_controls& held)

@@ -16,19 +16,46 @@
 #include "objects/net.h"
 #include "objects/player.h"
 
-statistic* engine_instance::get_statistic_by_id(int32_t id) const { return find_by_id(statistics, id); }
-client* engine_instance::get_client_by_id(int32_t id) const { return find_by_id(clients, id); }
-player* engine_instance::get_player_by_id(int32_t id) const { return find_by_id(players, id); }
-active_object* engine_instance::get_active_object_by_id(int32_t id) const { return find_by_id(active_objects, id); }
-net* engine_instance::get_net_by_id(int32_t id) const { return find_by_id(nets, id); }
+statistic* engine_instance::get_statistic_by_id(int32_t id) const
+{
+    return find_by_id(statistics, id);
+}
+client* engine_instance::get_client_by_id(int32_t id) const
+{
+    return find_by_id(clients, id);
+}
+player* engine_instance::get_player_by_id(int32_t id) const
+{
+    return find_by_id(players, id);
+}
+active_object* engine_instance::get_active_object_by_id(int32_t id) const
+{
+    return find_by_id(active_objects, id);
+}
+net* engine_instance::get_net_by_id(int32_t id) const
+{
+    return find_by_id(nets, id);
+}
 environment_object* engine_instance::get_environment_object_by_id(int32_t id) const
 {
     return find_by_id(environment_objects, id);
 }
-team* engine_instance::get_team_by_id(int32_t id) const { return find_by_id(teams, id); }
-position* engine_instance::get_position_by_id(int32_t id) const { return find_by_id(positions, id); }
-game_action* engine_instance::get_game_action_by_id(int32_t id) const { return find_by_id(game_actions, id); }
-game_object* engine_instance::get_game_object_by_id(int32_t id) const { return find_by_id(game_objects, id); }
+team* engine_instance::get_team_by_id(int32_t id) const
+{
+    return find_by_id(teams, id);
+}
+position* engine_instance::get_position_by_id(int32_t id) const
+{
+    return find_by_id(positions, id);
+}
+game_action* engine_instance::get_game_action_by_id(int32_t id) const
+{
+    return find_by_id(game_actions, id);
+}
+game_object* engine_instance::get_game_object_by_id(int32_t id) const
+{
+    return find_by_id(game_objects, id);
+}
 
 void engine_instance::set_map_size(float size_x, float size_y)
 {

@@ -99,7 +99,8 @@ void engine_instance::guard_players_after_step()
         if (skater->body_is_finite()) continue;
         skater->respawn();
         server_metrics_now().skaters_put_back.add();
-        console_line("Skater " + std::to_string(skater->id) + " had a broken physics state and was put back at its spawn point");
+        console_line("Skater " + std::to_string(skater->id) +
+                     " had a broken physics state and was put back at its spawn point");
     }
 }
 

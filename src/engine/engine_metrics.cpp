@@ -28,10 +28,14 @@ void engine_instance::publish_metrics()
     int64_t spectators = 0;
     int64_t bot_count = 0;
     for (const client* participant : clients) {
-        if (participant->is_bot) ++bot_count;
-        else if (!participant->peer) continue; // a record without a connection is nobody's
-        else if (participant->_player) ++players_in_game;
-        else ++spectators;
+        if (participant->is_bot)
+            ++bot_count;
+        else if (!participant->peer)
+            continue; // a record without a connection is nobody's
+        else if (participant->_player)
+            ++players_in_game;
+        else
+            ++spectators;
     }
     metrics.clients_players.set(players_in_game);
     metrics.clients_spectators.set(spectators);
@@ -41,6 +45,7 @@ void engine_instance::publish_metrics()
     metrics.game_clock_seconds.set(game_clock);
     metrics.game_round.set(game_round);
     metrics.teams.publish(
-        teams, [](const team* side) { return side->id; }, [](const team* side) -> const std::wstring& { return side->name; },
+        teams, [](const team* side) { return side->id; },
+        [](const team* side) -> const std::wstring& { return side->name; },
         [](const team* side) { return static_cast<int64_t>(side->score); });
 }

@@ -40,7 +40,8 @@ void engine_instance::wait_until_due() const
     // milliseconds from now: that would start the pass up to a millisecond late.
     const std::optional<std::chrono::steady_clock::time_point> deadline = process_clock::real_instant_of(now + wait);
     if (!deadline) return;
-    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(*deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(*deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return;
 
     // Linux lets a sleeping thread wake up to 50 us late by default, to batch timers; the
@@ -54,6 +55,7 @@ void engine_instance::wait_until_due() const
     }
     // A datagram ends the wait, and so does a signal (EINTR), so a shutdown is seen at once.
     pollfd socket_ready{static_cast<int>(server_host->socket), POLLIN, 0};
-    const timespec timeout{static_cast<time_t>(left.count() / 1000000000), static_cast<long>(left.count() % 1000000000)};
+    const timespec timeout{static_cast<time_t>(left.count() / 1000000000),
+                           static_cast<long>(left.count() % 1000000000)};
     ppoll(&socket_ready, 1, &timeout, nullptr);
 }

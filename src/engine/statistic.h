@@ -1,7 +1,7 @@
 #pragma once
+#include "scripting/script_handle.h"
 #include <cstdint>
 #include <string>
-#include "scripting/script_handle.h"
 
 class game_instance;
 

@@ -41,7 +41,8 @@ void team::unload()
     for (size_t i = 0; i < slots.size(); ++i) {
         color* kit = slots[i];
         if (!kit || std::find(slots.begin(), slots.begin() + i, kit) != slots.begin() + i) continue;
-        if (engine && std::find(engine->colors.begin(), engine->colors.end(), kit) != engine->colors.end()) kit->unload();
+        if (engine && std::find(engine->colors.begin(), engine->colors.end(), kit) != engine->colors.end())
+            kit->unload();
     }
     delete this;
 }
@@ -54,5 +55,6 @@ team* engine_instance::create_team()
 void team::set_score(int32_t new_score)
 {
     score = new_score;
-    if (game && game->network_type == 0 && game->engine) broadcast_message(*game->engine, score_update_message{id, score});
+    if (game && game->network_type == 0 && game->engine)
+        broadcast_message(*game->engine, score_update_message{id, score});
 }

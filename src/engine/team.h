@@ -1,8 +1,8 @@
 #pragma once
+#include "scripting/script_handle.h"
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "scripting/script_handle.h"
 
 class game_instance;
 class color;

@@ -22,9 +22,9 @@ struct admin_log_entry {
     int64_t utc_ms = 0;
     std::string address = "-"; // "a.b.c.d:port" of the sender's connection
     int32_t client_id = 0;
-    std::string name;           // the client's name, its bytes as they came
-    std::wstring command;       // the command line without its "/", password already hidden
-    std::wstring outcome;       // the reply after the sender's name, or what happened instead
+    std::string name;     // the client's name, its bytes as they came
+    std::wstring command; // the command line without its "/", password already hidden
+    std::wstring outcome; // the reply after the sender's name, or what happened instead
 };
 
 // "2026-12-13T05:50:34.123Z".

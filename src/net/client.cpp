@@ -24,7 +24,8 @@ void client::unload()
         if (engine->last_goal_assist_2 && engine->last_goal_assist_2->id == id) engine->last_goal_assist_2 = nullptr;
         // The scorer of the deciding goal is read again if play resumes after the game is
         // decided; a departed client must not leave a dangling reference behind.
-        if (engine->deciding_goal_scorer && engine->deciding_goal_scorer->id == id) engine->deciding_goal_scorer = nullptr;
+        if (engine->deciding_goal_scorer && engine->deciding_goal_scorer->id == id)
+            engine->deciding_goal_scorer = nullptr;
         erase_by_id(engine->network_clients, id);
         if (_player && find_by_id(engine->clients, id)) leave_gameplay();
         erase_by_id(engine->clients, id);

@@ -93,7 +93,8 @@ void engine_instance::handle_enter_gameplay(client* participant, int32_t team_id
     participant->enter_gameplay();
     if (!participant->_player) return;
     if (!network_clients.empty())
-        broadcast_message(*this, announce_enter_gameplay_message{participant->id, participant->_player->id, team_id, position_id});
+        broadcast_message(
+            *this, announce_enter_gameplay_message{participant->id, participant->_player->id, team_id, position_id});
 }
 
 void engine_instance::handle_leave_team(client* participant)

@@ -128,8 +128,8 @@ struct environment_object_listing {
     bool operator==(const environment_object_listing&) const = default;
     static void layout(auto& v, auto& m)
     {
-        const bool shaped = m.type == ENVIRONMENT_OBJECT_TYPE_BOX_CONTAINER ||
-                            m.type == ENVIRONMENT_OBJECT_TYPE_ROUNDED_CONTAINER;
+        const bool shaped =
+            m.type == ENVIRONMENT_OBJECT_TYPE_BOX_CONTAINER || m.type == ENVIRONMENT_OBJECT_TYPE_ROUNDED_CONTAINER;
         const bool rounded = m.type == ENVIRONMENT_OBJECT_TYPE_ROUNDED_CONTAINER;
         v.plain(m.id);
         v.tag(NETWORK_DATA_TYPE_TYPE, m.type);

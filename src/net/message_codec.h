@@ -29,29 +29,48 @@ namespace wire {
 // Answers every layout call with nothing, so a type can be asked whether it has a layout.
 struct layout_probe {
     template <class T>
-    void plain(T&) {}
+    void plain(T&)
+    {}
     template <class T>
-    void tag(uint8_t, T&) {}
+    void tag(uint8_t, T&)
+    {}
     template <class T>
-    void tag_if(bool, uint8_t, T&) {}
+    void tag_if(bool, uint8_t, T&)
+    {}
     template <class T>
-    void tag_each(uint8_t, T&) {}
+    void tag_each(uint8_t, T&)
+    {}
 };
 
 template <class T>
-concept has_layout = requires(layout_probe& probe, T& value) { T::layout(probe, value); };
+concept has_layout = requires(layout_probe& probe, T& value)
+{
+    T::layout(probe, value);
+};
 
 template <class T>
-concept tagged_message = requires { requires T::TAGGED; };
+concept tagged_message = requires
+{
+    requires T::TAGGED;
+};
 
 template <class T>
 concept arithmetic = std::is_arithmetic_v<T>;
 
 // One value in its wire type.
 template <arithmetic T>
-void put(network_packet& packet, T value) { packet << value; }
-inline void put(network_packet& packet, const std::string& text) { packet << text; }
-inline void put(network_packet& packet, const std::wstring& text) { packet << text; }
+void put(network_packet& packet, T value)
+{
+    packet << value;
+}
+inline void put(network_packet& packet, const std::string& text)
+{
+    packet << text;
+}
+inline void put(network_packet& packet, const std::wstring& text)
+{
+    packet << text;
+}
 template <class T, size_t N>
 void put(network_packet& packet, const std::array<T, N>& values);
 template <arithmetic T>
@@ -60,9 +79,18 @@ template <has_layout T>
 void put(network_packet& packet, const T& record);
 
 template <arithmetic T>
-void get(network_packet& packet, T& value) { packet >> value; }
-inline void get(network_packet& packet, std::string& text) { packet >> text; }
-inline void get(network_packet& packet, std::wstring& text) { packet >> text; }
+void get(network_packet& packet, T& value)
+{
+    packet >> value;
+}
+inline void get(network_packet& packet, std::string& text)
+{
+    packet >> text;
+}
+inline void get(network_packet& packet, std::wstring& text)
+{
+    packet >> text;
+}
 template <class T, size_t N>
 void get(network_packet& packet, std::array<T, N>& values);
 template <arithmetic T>
@@ -112,15 +140,31 @@ public:
     explicit value_writer(network_packet& packet) : packet(packet) {}
 
     template <class T>
-    void plain(const T& value) { put(packet, value); }
+    void plain(const T& value)
+    {
+        put(packet, value);
+    }
     template <class T>
-    void tag(uint8_t tag, const T& value) { packet << tag; put(packet, value); }
+    void tag(uint8_t tag, const T& value)
+    {
+        packet << tag;
+        put(packet, value);
+    }
     template <class T>
-    void tag(uint8_t tag, const std::optional<T>& value) { if (value) this->tag(tag, *value); }
+    void tag(uint8_t tag, const std::optional<T>& value)
+    {
+        if (value) this->tag(tag, *value);
+    }
     template <class T>
-    void tag_if(bool condition, uint8_t tag, const T& value) { if (condition) this->tag(tag, value); }
+    void tag_if(bool condition, uint8_t tag, const T& value)
+    {
+        if (condition) this->tag(tag, value);
+    }
     template <class T>
-    void tag_each(uint8_t tag, const std::vector<T>& values) { for (const T& value : values) this->tag(tag, value); }
+    void tag_each(uint8_t tag, const std::vector<T>& values)
+    {
+        for (const T& value : values) this->tag(tag, value);
+    }
 
 private:
     network_packet& packet;
@@ -132,13 +176,19 @@ public:
     explicit plain_reader(network_packet& packet) : packet(packet) {}
 
     template <class T>
-    void plain(T& value) { get(packet, value); }
+    void plain(T& value)
+    {
+        get(packet, value);
+    }
     template <class T>
-    void tag(uint8_t, T&) {}
+    void tag(uint8_t, T&)
+    {}
     template <class T>
-    void tag_if(bool, uint8_t, T&) {}
+    void tag_if(bool, uint8_t, T&)
+    {}
     template <class T>
-    void tag_each(uint8_t, T&) {}
+    void tag_each(uint8_t, T&)
+    {}
 
 private:
     network_packet& packet;
@@ -150,7 +200,8 @@ public:
     tag_reader(network_packet& packet, uint8_t wanted) : packet(packet), wanted(wanted) {}
 
     template <class T>
-    void plain(T&) {}
+    void plain(T&)
+    {}
     template <class T>
     void tag(uint8_t tag, T& value)
     {
@@ -168,7 +219,10 @@ public:
         if (packet) value = std::move(read);
     }
     template <class T>
-    void tag_if(bool, uint8_t tag, T& value) { this->tag(tag, value); }
+    void tag_if(bool, uint8_t tag, T& value)
+    {
+        this->tag(tag, value);
+    }
     template <class T>
     void tag_each(uint8_t tag, std::vector<T>& values)
     {

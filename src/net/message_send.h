@@ -30,7 +30,10 @@ network_packet packet_from_enet(const ENetPacket* received);
 // Typed forms: build the message and send it on the channel and with the delivery that
 // the catalogue gives its type.
 template <class M>
-    requires requires { M::TYPE; }
+requires requires
+{
+    M::TYPE;
+}
 bool send_message(ENetPeer* peer, const M& message)
 {
     constexpr network_message_info info = network_message_info_of(M::TYPE);
@@ -38,7 +41,10 @@ bool send_message(ENetPeer* peer, const M& message)
 }
 
 template <class M>
-    requires requires { M::TYPE; }
+requires requires
+{
+    M::TYPE;
+}
 void broadcast_message(const engine_instance& engine, const M& message)
 {
     constexpr network_message_info info = network_message_info_of(M::TYPE);
@@ -46,7 +52,10 @@ void broadcast_message(const engine_instance& engine, const M& message)
 }
 
 template <class M>
-    requires requires { M::TYPE; }
+requires requires
+{
+    M::TYPE;
+}
 void send_to_each_client(const engine_instance& engine, const M& message)
 {
     constexpr network_message_info info = network_message_info_of(M::TYPE);

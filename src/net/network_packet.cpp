@@ -131,15 +131,49 @@ bool network_packet::read_little_endian(T& value)
     return true;
 }
 
-network_packet& network_packet::operator<<(bool value) { return *this << static_cast<uint8_t>(value ? 1 : 0); }
-network_packet& network_packet::operator<<(int8_t value) { return *this << static_cast<uint8_t>(value); }
-network_packet& network_packet::operator<<(uint8_t value) { append(&value, 1); return *this; }
-network_packet& network_packet::operator<<(int16_t value) { write_big_endian(value); return *this; }
-network_packet& network_packet::operator<<(uint16_t value) { write_big_endian(value); return *this; }
-network_packet& network_packet::operator<<(int32_t value) { write_big_endian(value); return *this; }
-network_packet& network_packet::operator<<(uint32_t value) { write_big_endian(value); return *this; }
-network_packet& network_packet::operator<<(float value) { write_little_endian(value); return *this; }
-network_packet& network_packet::operator<<(double value) { write_little_endian(value); return *this; }
+network_packet& network_packet::operator<<(bool value)
+{
+    return *this << static_cast<uint8_t>(value ? 1 : 0);
+}
+network_packet& network_packet::operator<<(int8_t value)
+{
+    return *this << static_cast<uint8_t>(value);
+}
+network_packet& network_packet::operator<<(uint8_t value)
+{
+    append(&value, 1);
+    return *this;
+}
+network_packet& network_packet::operator<<(int16_t value)
+{
+    write_big_endian(value);
+    return *this;
+}
+network_packet& network_packet::operator<<(uint16_t value)
+{
+    write_big_endian(value);
+    return *this;
+}
+network_packet& network_packet::operator<<(int32_t value)
+{
+    write_big_endian(value);
+    return *this;
+}
+network_packet& network_packet::operator<<(uint32_t value)
+{
+    write_big_endian(value);
+    return *this;
+}
+network_packet& network_packet::operator<<(float value)
+{
+    write_little_endian(value);
+    return *this;
+}
+network_packet& network_packet::operator<<(double value)
+{
+    write_little_endian(value);
+    return *this;
+}
 
 network_packet& network_packet::operator<<(const char* text)
 {
@@ -193,13 +227,41 @@ network_packet& network_packet::operator>>(int8_t& value)
     return *this;
 }
 
-network_packet& network_packet::operator>>(uint8_t& value) { read_big_endian(value); return *this; }
-network_packet& network_packet::operator>>(int16_t& value) { read_big_endian(value); return *this; }
-network_packet& network_packet::operator>>(uint16_t& value) { read_big_endian(value); return *this; }
-network_packet& network_packet::operator>>(int32_t& value) { read_big_endian(value); return *this; }
-network_packet& network_packet::operator>>(uint32_t& value) { read_big_endian(value); return *this; }
-network_packet& network_packet::operator>>(float& value) { read_little_endian(value); return *this; }
-network_packet& network_packet::operator>>(double& value) { read_little_endian(value); return *this; }
+network_packet& network_packet::operator>>(uint8_t& value)
+{
+    read_big_endian(value);
+    return *this;
+}
+network_packet& network_packet::operator>>(int16_t& value)
+{
+    read_big_endian(value);
+    return *this;
+}
+network_packet& network_packet::operator>>(uint16_t& value)
+{
+    read_big_endian(value);
+    return *this;
+}
+network_packet& network_packet::operator>>(int32_t& value)
+{
+    read_big_endian(value);
+    return *this;
+}
+network_packet& network_packet::operator>>(uint32_t& value)
+{
+    read_big_endian(value);
+    return *this;
+}
+network_packet& network_packet::operator>>(float& value)
+{
+    read_little_endian(value);
+    return *this;
+}
+network_packet& network_packet::operator>>(double& value)
+{
+    read_little_endian(value);
+    return *this;
+}
 
 network_packet& network_packet::operator>>(std::string& text)
 {

@@ -40,8 +40,7 @@ struct network_message_info {
 };
 
 inline constexpr network_message_info NETWORK_MESSAGES[] = {
-#define NETWORK_MESSAGE(name, value, dir, chan, deliv) \
-    {value, network_direction::dir, chan, network_delivery::deliv},
+#define NETWORK_MESSAGE(name, value, dir, chan, deliv) {value, network_direction::dir, chan, network_delivery::deliv},
 #include "net/protocol.inl"
 #undef NETWORK_MESSAGE
 };

@@ -46,7 +46,8 @@ void admin_lockout::record_success(uint32_t host)
 
 admin_lockout::entry& admin_lockout::slot_for(uint32_t host, int32_t now)
 {
-    if (entries.size() >= ADMIN_LOCKOUT_TABLE_SIZE) std::erase_if(entries, [&](const entry& e) { return expired(e, now); });
+    if (entries.size() >= ADMIN_LOCKOUT_TABLE_SIZE)
+        std::erase_if(entries, [&](const entry& e) { return expired(e, now); });
     if (entries.size() < ADMIN_LOCKOUT_TABLE_SIZE) {
         entries.push_back(entry{host});
         return entries.back();

@@ -30,9 +30,12 @@ game_update_message changed_values(const engine_instance& engine, client& partic
 {
     game_update_message update;
     const bool all = !participant.clock_synced;
-    if (all || engine.game_state != participant.sent_game_state) update.game_state = participant.sent_game_state = engine.game_state;
-    if (all || engine.game_clock != participant.sent_game_clock) update.game_clock = participant.sent_game_clock = engine.game_clock;
-    if (all || engine.game_round != participant.sent_game_round) update.game_round = participant.sent_game_round = engine.game_round;
+    if (all || engine.game_state != participant.sent_game_state)
+        update.game_state = participant.sent_game_state = engine.game_state;
+    if (all || engine.game_clock != participant.sent_game_clock)
+        update.game_clock = participant.sent_game_clock = engine.game_clock;
+    if (all || engine.game_round != participant.sent_game_round)
+        update.game_round = participant.sent_game_round = engine.game_round;
     if (all || engine.game_pause_time != participant.sent_game_pause_time)
         update.game_pause_time = participant.sent_game_pause_time = engine.game_pause_time;
     return update;
@@ -51,7 +54,8 @@ void engine_instance::server_send_full_game_contents(ENetPeer* peer)
     for (const team* side : teams) send_message(peer, make_team_listing(*side));
     for (const position* place : positions) send_message(peer, make_position_listing(*place));
     for (const statistic* definition : statistics) send_message(peer, make_statistic_listing(*definition));
-    for (const environment_object* object : environment_objects) send_message(peer, make_environment_object_listing(*object));
+    for (const environment_object* object : environment_objects)
+        send_message(peer, make_environment_object_listing(*object));
     for (const game_object* object : game_objects) send_message(peer, make_game_object_listing(*object));
     for (const net* goal : nets) send_message(peer, make_net_listing(*goal));
     for (const active_object* object : active_objects) send_message(peer, make_active_object_listing(*object));
@@ -79,10 +83,12 @@ void engine_instance::server_send_update()
     translation_pack_update_message world;
     world.server_time = now;
     world.active_objects.reserve(active_objects.size());
-    for (const active_object* object : active_objects) world.active_objects.push_back(make_translation_active_object(*object));
+    for (const active_object* object : active_objects)
+        world.active_objects.push_back(make_translation_active_object(*object));
     world.players.reserve(players.size());
     for (const player* skater : players) world.players.push_back(make_translation_player(*skater));
     broadcast_message(*this, world);
     // Stamped now; the host sends it when server_tick flushes.
-    if (server_host && server_host->connectedPeers > 0) server_metrics_now().world_state_queued(process_clock::now_us());
+    if (server_host && server_host->connectedPeers > 0)
+        server_metrics_now().world_state_queued(process_clock::now_us());
 }

@@ -32,7 +32,8 @@ void engine_instance::handle_send_chat(client* sender, const std::wstring& recei
         return;
     }
     if (game->network_type != 0) return;
-    broadcast_message(*this, chat_to_client_message{sender ? sender->id : 0, NETWORK_MESSAGE_CHAT_MESSAGE_TYPE_NORMAL, text});
+    broadcast_message(*this,
+                      chat_to_client_message{sender ? sender->id : 0, NETWORK_MESSAGE_CHAT_MESSAGE_TYPE_NORMAL, text});
     server_metrics_now().chat_lines_relayed.add();
 }
 

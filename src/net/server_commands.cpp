@@ -268,8 +268,10 @@ void log_admin_action(command_call& call, admin_log_entry entry)
     if (call.engine.game->network_type != 0) return;
     entry.command = command_for_log(call.words, call.engine.admin_password);
     std::wstring_view reply = call.replied;
-    if (reply.starts_with(L" - ")) reply.remove_prefix(3);
-    else if (reply.starts_with(L" ")) reply.remove_prefix(1);
+    if (reply.starts_with(L" - "))
+        reply.remove_prefix(3);
+    else if (reply.starts_with(L" "))
+        reply.remove_prefix(1);
     entry.outcome = call.replied.empty() ? std::wstring(L"no reply") : std::wstring(reply);
     if (!call.note.empty()) entry.outcome += L" (" + call.note + L")";
     call.engine.admin_actions.append(entry);

@@ -38,7 +38,8 @@ void identify(engine_instance& engine, ENetPeer* peer, const supply_identificati
     peer->data = participant;
     engine.forget_unidentified_peer(peer);
 
-    console_line("The new client's name is " + console_escaped(participant->name) + " and has been given id " + std::to_string(participant->id));
+    console_line("The new client's name is " + console_escaped(participant->name) + " and has been given id " +
+                 std::to_string(participant->id));
     send_message(peer, server_name_message{engine.server_name});
     send_message(peer, server_motd_message{engine.motd});
     broadcast_message(engine, client_connected_message{participant->id, participant->name});

@@ -35,8 +35,8 @@ uint32_t address_number(const ENetAddress& address)
     // ENet keeps the address in network byte order: the bytes in memory are a, b, c, d.
     uint8_t bytes[4];
     std::memcpy(bytes, &address.host, sizeof(bytes));
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 | static_cast<uint32_t>(bytes[2]) << 16 |
-           static_cast<uint32_t>(bytes[3]) << 24;
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
 std::string peer_address_text(const ENetAddress& address)
@@ -48,7 +48,8 @@ size_t connected_peer_count(const ENetHost* host)
 {
     size_t count = 0;
     for (size_t i = 0; i < host->peerCount; ++i)
-        if (host->peers[i].state != ENET_PEER_STATE_DISCONNECTED && host->peers[i].state != ENET_PEER_STATE_ZOMBIE) ++count;
+        if (host->peers[i].state != ENET_PEER_STATE_DISCONNECTED && host->peers[i].state != ENET_PEER_STATE_ZOMBIE)
+            ++count;
     return count;
 }
 
@@ -148,7 +149,8 @@ void engine_instance::server_disconnect_all()
     // times out on its side as it would have without the notice.
     ENetEvent event;
     for (int round = 0; round < SERVER_SHUTDOWN_SERVICE_ROUNDS && connected_peer_count(server_host) > 0; ++round) {
-        if (enet_host_service(server_host, &event, SERVER_SHUTDOWN_SERVICE_MS) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE)
+        if (enet_host_service(server_host, &event, SERVER_SHUTDOWN_SERVICE_MS) > 0 &&
+            event.type == ENET_EVENT_TYPE_RECEIVE)
             enet_packet_destroy(event.packet);
     }
 }

@@ -15,8 +15,12 @@ network_pose physics_pose(const physics_object* object)
     dGeomGetQuaternion(object->geom, orientation);
     irr::core::vector3df euler;
     physics_instance::QuaternionToEuler(orientation, euler);
-    return {static_cast<float>(position[0]), static_cast<float>(position[1]), static_cast<float>(position[2]),
-            euler.X, euler.Y, euler.Z};
+    return {static_cast<float>(position[0]),
+            static_cast<float>(position[1]),
+            static_cast<float>(position[2]),
+            euler.X,
+            euler.Y,
+            euler.Z};
 }
 
 translation_active_object make_translation_active_object(const active_object& object)

@@ -101,11 +101,20 @@ active_object* engine_instance::create_active_puck(float x, float y, float z, fl
 void active_object::initialize()
 {
     switch (type) {
-    case ACTIVE_OBJECT_TYPE_CUBE: initialize_cube(); break;
-    case ACTIVE_OBJECT_TYPE_SPHERE: initialize_sphere(); break;
-    case ACTIVE_OBJECT_TYPE_CYLINDER: initialize_cylinder(); break;
-    case ACTIVE_OBJECT_TYPE_PUCK: initialize_puck(); break;
-    default: break;
+    case ACTIVE_OBJECT_TYPE_CUBE:
+        initialize_cube();
+        break;
+    case ACTIVE_OBJECT_TYPE_SPHERE:
+        initialize_sphere();
+        break;
+    case ACTIVE_OBJECT_TYPE_CYLINDER:
+        initialize_cylinder();
+        break;
+    case ACTIVE_OBJECT_TYPE_PUCK:
+        initialize_puck();
+        break;
+    default:
+        break;
     }
     // The physics world took non-finite numbers as 0; the record says where the object is.
     if (_physics_object && _physics_object->type != physics_object_type_plane) {
@@ -208,7 +217,8 @@ void active_object::perform()
     // Each test reads the velocity again, so one very fast object may be braked twice.
     auto brake_if = [body](auto beyond) {
         const dReal* v = dBodyGetLinearVel(body);
-        if (beyond(v)) dBodySetLinearVel(body, ACTIVE_OBJECT_SPEED_BRAKE * v[0], v[1], ACTIVE_OBJECT_SPEED_BRAKE * v[2]);
+        if (beyond(v))
+            dBodySetLinearVel(body, ACTIVE_OBJECT_SPEED_BRAKE * v[0], v[1], ACTIVE_OBJECT_SPEED_BRAKE * v[2]);
     };
     brake_if([](const dReal* v) { return v[0] > ACTIVE_OBJECT_SPEED_LIMIT; });
     brake_if([](const dReal* v) { return v[0] < -ACTIVE_OBJECT_SPEED_LIMIT; });

@@ -123,11 +123,20 @@ void active_object::react_as_first(const physics_collision& record, bool& landed
         }
         break;
     }
-    case COLLISION_GROUP_ENVIRONMENT: make_wall_sound(record); break;
-    case COLLISION_GROUP_NETS: make_post_sound(record); break;
-    case COLLISION_GROUP_GOALS: enter_goal(record); break;
-    case COLLISION_GROUP_TRIGGER: fire_trigger(record); break;
-    default: break;
+    case COLLISION_GROUP_ENVIRONMENT:
+        make_wall_sound(record);
+        break;
+    case COLLISION_GROUP_NETS:
+        make_post_sound(record);
+        break;
+    case COLLISION_GROUP_GOALS:
+        enter_goal(record);
+        break;
+    case COLLISION_GROUP_TRIGGER:
+        fire_trigger(record);
+        break;
+    default:
+        break;
     }
 }
 

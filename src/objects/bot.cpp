@@ -106,8 +106,9 @@ void client::perform_bot()
     if (!chosen) return;
 
     for (position* place : engine.positions) {
-        bool held = std::any_of(chosen->players.begin(), chosen->players.end(),
-                                [place](const player* skater) { return skater->_position && skater->_position->id == place->id; });
+        bool held = std::any_of(chosen->players.begin(), chosen->players.end(), [place](const player* skater) {
+            return skater->_position && skater->_position->id == place->id;
+        });
         if (!held) {
             engine.request_enter_gameplay(this, chosen->id, place->id);
             return;

@@ -15,9 +15,9 @@ static constexpr float BOUNDARY_THICKNESS_FACTOR = 0.8f;
 // An arc segment is this many times the corner size over the segment count.
 static constexpr float CORNER_SEGMENT_LENGTH_FACTOR = 5.0f;
 
-static environment_object* new_container(engine_instance& engine, int32_t type, float x, float y, float z,
-                                         float width, float height, float depth, float thickness, int child_group,
-                                         bool visible, bool physical)
+static environment_object* new_container(engine_instance& engine, int32_t type, float x, float y, float z, float width,
+                                         float height, float depth, float thickness, int child_group, bool visible,
+                                         bool physical)
 {
     auto* container = new environment_object();
     container->id = next_id(engine.last_environment_object_id, engine.environment_objects);
@@ -36,9 +36,8 @@ static environment_object* new_container(engine_instance& engine, int32_t type, 
     return container;
 }
 
-environment_object* engine_instance::create_container(float x, float y, float z, float width, float height,
-                                                      float depth, float thickness, int child_group, bool visible,
-                                                      bool physical)
+environment_object* engine_instance::create_container(float x, float y, float z, float width, float height, float depth,
+                                                      float thickness, int child_group, bool visible, bool physical)
 {
     environment_object* container = new_container(*this, ENVIRONMENT_OBJECT_TYPE_BOX_CONTAINER, x, y, z, width, height,
                                                   depth, thickness, child_group, visible, physical);

@@ -144,7 +144,8 @@ void game_object::build_physics()
     case GAME_OBJECT_TYPE_CYLINDER_TRIGGER:
         _physics_object = physics->create_cylinder(x, y, z, radius, length, mass);
         break;
-    default: break; // a light has graphics only
+    default:
+        break; // a light has graphics only
     }
     if (type >= GAME_OBJECT_TYPE_CUBE_TRIGGER && type <= GAME_OBJECT_TYPE_CYLINDER_TRIGGER) {
         _physics_object->set_space(physics->space_triggers);
@@ -165,8 +166,11 @@ void game_object::initialize()
     case GAME_OBJECT_TYPE_CUBE_TRIGGER:
     case GAME_OBJECT_TYPE_SPHERE_TRIGGER:
     case GAME_OBJECT_TYPE_CYLINDER_TRIGGER:
-    case GAME_OBJECT_TYPE_LIGHT: break;
-    default: console_line("UNKNOWN TYPE"); return;
+    case GAME_OBJECT_TYPE_LIGHT:
+        break;
+    default:
+        console_line("UNKNOWN TYPE");
+        return;
     }
     // The graphics (and a mesh's file search) belong to the client.
     build_physics();
@@ -221,15 +225,39 @@ void game_object::load_texture(const std::string& input_texture, int input_mater
     texture = input_texture;
 }
 
-void game_object::set_shininess(float value) { shininess = value; }
-void game_object::flip() { flipped = true; }
-void game_object::add_shadows() { shadows = true; }
-void game_object::set_fullbright() { fullbright = true; }
-void game_object::set_material_type(int input_material_type) { material_type = input_material_type; }
-void game_object::light_set_radius(float input_radius) { light_radius = input_radius; }
+void game_object::set_shininess(float value)
+{
+    shininess = value;
+}
+void game_object::flip()
+{
+    flipped = true;
+}
+void game_object::add_shadows()
+{
+    shadows = true;
+}
+void game_object::set_fullbright()
+{
+    fullbright = true;
+}
+void game_object::set_material_type(int input_material_type)
+{
+    material_type = input_material_type;
+}
+void game_object::light_set_radius(float input_radius)
+{
+    light_radius = input_radius;
+}
 // A client changes its light only for the kinds it knows; the value is stored as given.
-void game_object::light_set_type(uint8_t input_type) { light_type = input_type; }
-void game_object::set_light_cast_shadows(bool input_enabled) { light_cast_shadows = input_enabled; }
+void game_object::light_set_type(uint8_t input_type)
+{
+    light_type = input_type;
+}
+void game_object::set_light_cast_shadows(bool input_enabled)
+{
+    light_cast_shadows = input_enabled;
+}
 
 void game_object::set_tool_trigger_callback(const std::string& input_callback)
 {

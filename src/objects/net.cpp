@@ -6,8 +6,8 @@
 #include "engine/team.h"
 #include "physics/physics_object.h"
 
-net* engine_instance::create_net_square(float x, float y, float z, float width, float height, float depth,
-                                        float radius, float yaw)
+net* engine_instance::create_net_square(float x, float y, float z, float width, float height, float depth, float radius,
+                                        float yaw)
 {
     auto* goal = new net();
     goal->id = next_id(last_net_id, nets);

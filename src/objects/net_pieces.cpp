@@ -25,8 +25,8 @@ struct net_piece {
 constexpr float FRAME_RADIUS_FACTOR = 1.1f; // the front frame is a little thicker
 constexpr float PANEL_DROP = 2.0f;          // panels reach this far below the frame's middle
 constexpr float PANEL_EXTRA_HEIGHT = 4.0f;
-constexpr float GOAL_VOLUME_SHRINK = 0.9f;  // narrower and lower than the mouth
-constexpr float GOAL_VOLUME_DEPTH = 0.4f;   // spans 0.3 to 0.7 of the depth behind the line
+constexpr float GOAL_VOLUME_SHRINK = 0.9f; // narrower and lower than the mouth
+constexpr float GOAL_VOLUME_DEPTH = 0.4f;  // spans 0.3 to 0.7 of the depth behind the line
 constexpr float ANCHOR_RADIUS = 1.0f;
 constexpr float ANCHOR_MASS = 1.0f;
 
@@ -44,25 +44,25 @@ std::vector<net_piece> square_net_pieces(float w, float h, float d, float r)
     constexpr int32_t POSTS = NET_CHILD_GROUP_POSTS;
     constexpr int32_t PANEL = NET_CHILD_GROUP_NET;
     return {
-        {cylinder, fr, w, 0, 0, h, 0, along_x, N, POSTS},              // 1 crossbar
-        {cylinder, fr, h, 0, w / 2, h / 2, 0, along_y, N, POSTS},      // 2 post
-        {cylinder, fr, h, 0, -w / 2, h / 2, 0, along_y, N, POSTS},     // 3 post
-        {cylinder, fr, d, 0, w / 2, h, -d / 2, none, NONE, POSTS},     // 4 top side bar
-        {cylinder, fr, d, 0, -w / 2, h, -d / 2, none, NONE, POSTS},    // 5 top side bar
-        {cylinder, fr, d, 0, w / 2, 0, -d / 2, none, NONE, POSTS},     // 6 bottom side bar
-        {cylinder, fr, d, 0, -w / 2, 0, -d / 2, none, NONE, POSTS},    // 7 bottom side bar
-        {cylinder, r, h, 0, w / 2, h / 2, -d, along_y, NONE, POSTS},   // 8 back post
-        {cylinder, r, h, 0, -w / 2, h / 2, -d, along_y, NONE, POSTS},  // 9 back post
-        {cylinder, r, w, 0, 0, h, -d, along_x, NONE, POSTS},           // 10 back top bar
-        {cylinder, r, w, 0, 0, 0, -d, along_x, NONE, POSTS},           // 11 back bottom bar
-        {box, w, 2 * r, d, 0, h, -d / 2, none, N, PANEL},              // 12 roof panel
-        {box, w, panel_h, 2 * r, 0, panel_y, -d, none, N, PANEL},      // 13 back panel
+        {cylinder, fr, w, 0, 0, h, 0, along_x, N, POSTS},                  // 1 crossbar
+        {cylinder, fr, h, 0, w / 2, h / 2, 0, along_y, N, POSTS},          // 2 post
+        {cylinder, fr, h, 0, -w / 2, h / 2, 0, along_y, N, POSTS},         // 3 post
+        {cylinder, fr, d, 0, w / 2, h, -d / 2, none, NONE, POSTS},         // 4 top side bar
+        {cylinder, fr, d, 0, -w / 2, h, -d / 2, none, NONE, POSTS},        // 5 top side bar
+        {cylinder, fr, d, 0, w / 2, 0, -d / 2, none, NONE, POSTS},         // 6 bottom side bar
+        {cylinder, fr, d, 0, -w / 2, 0, -d / 2, none, NONE, POSTS},        // 7 bottom side bar
+        {cylinder, r, h, 0, w / 2, h / 2, -d, along_y, NONE, POSTS},       // 8 back post
+        {cylinder, r, h, 0, -w / 2, h / 2, -d, along_y, NONE, POSTS},      // 9 back post
+        {cylinder, r, w, 0, 0, h, -d, along_x, NONE, POSTS},               // 10 back top bar
+        {cylinder, r, w, 0, 0, 0, -d, along_x, NONE, POSTS},               // 11 back bottom bar
+        {box, w, 2 * r, d, 0, h, -d / 2, none, N, PANEL},                  // 12 roof panel
+        {box, w, panel_h, 2 * r, 0, panel_y, -d, none, N, PANEL},          // 13 back panel
         {box, 2 * r, panel_h, d, w / 2, panel_y, -d / 2, none, N, PANEL},  // 14 side panel
         {box, 2 * r, panel_h, d, -w / 2, panel_y, -d / 2, none, N, PANEL}, // 15 side panel
-        {sphere, r, 0, 0, -w / 2, h, 0, none, NONE, POSTS},            // 16 corner ball
-        {sphere, r, 0, 0, w / 2, h, 0, none, NONE, POSTS},             // 17 corner ball
-        {sphere, r, 0, 0, -w / 2, h, -d, none, NONE, POSTS},           // 18 corner ball
-        {sphere, r, 0, 0, w / 2, h, -d, none, NONE, POSTS},            // 19 corner ball
+        {sphere, r, 0, 0, -w / 2, h, 0, none, NONE, POSTS},                // 16 corner ball
+        {sphere, r, 0, 0, w / 2, h, 0, none, NONE, POSTS},                 // 17 corner ball
+        {sphere, r, 0, 0, -w / 2, h, -d, none, NONE, POSTS},               // 18 corner ball
+        {sphere, r, 0, 0, w / 2, h, -d, none, NONE, POSTS},                // 19 corner ball
         {box, GOAL_VOLUME_SHRINK * w, GOAL_VOLUME_SHRINK * panel_h, GOAL_VOLUME_DEPTH * d, 0, panel_y, -0.5f * d, none,
          COLLISION_GROUP_GOALS, 0}, // 20 goal volume
     };
@@ -71,9 +71,12 @@ std::vector<net_piece> square_net_pieces(float w, float h, float d, float r)
 physics_object* make_shape(physics_instance& physics, const net_piece& piece, float x, float y, float z)
 {
     switch (piece.shape) {
-    case piece_shape::cylinder: return physics.create_cylinder(x, y, z, piece.a, piece.b, 0);
-    case piece_shape::sphere: return physics.create_sphere(x, y, z, piece.a, 0);
-    case piece_shape::box: break;
+    case piece_shape::cylinder:
+        return physics.create_cylinder(x, y, z, piece.a, piece.b, 0);
+    case piece_shape::sphere:
+        return physics.create_sphere(x, y, z, piece.a, 0);
+    case piece_shape::box:
+        break;
     }
     return physics.create_cube(x, y, z, piece.a, piece.b, piece.c, 0);
 }

@@ -52,7 +52,8 @@ bool run_trigger_callback(game_instance& game, player& skater, const game_object
     if (!object || game.network_type == 1) return true;
     bool has = part == trigger_part::tool ? object->has_tool_trigger_callback : object->has_player_trigger_callback;
     if (!has) return true;
-    const std::string& name = part == trigger_part::tool ? object->tool_trigger_callback : object->player_trigger_callback;
+    const std::string& name =
+        part == trigger_part::tool ? object->tool_trigger_callback : object->player_trigger_callback;
     engine_instance& engine = *game.engine;
     game.scripting->run_trigger_callback(name, &skater);
     return still_listed(engine, &skater);

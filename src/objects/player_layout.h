@@ -9,8 +9,8 @@ struct player_point {
 };
 
 struct player_layout {
-    player_point lower_body, lower_body_left, lower_body_right, upper_body, spine, upper_body_left,
-        upper_body_right, head, stick, arm_1, arm_2, arm_3, arm_4, arm_5;
+    player_point lower_body, lower_body_left, lower_body_right, upper_body, spine, upper_body_left, upper_body_right,
+        head, stick, arm_1, arm_2, arm_3, arm_4, arm_5;
 };
 
 player_layout skater_layout(const player& skater, float x, float y, float z);

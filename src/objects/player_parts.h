@@ -62,7 +62,7 @@ struct skater_part {
     skater_measure radius; // spheres only
     skater_measure mass;
     physics_material* player::*material; // nullptr: the shape has no material of its own
-    bool weightless;                      // no gravity: it hangs on its joints
+    bool weightless;                     // no gravity: it hangs on its joints
     // Riders only: the part whose body carries the shape, and the offset from its centre.
     physics_object* player::*carrier = nullptr;
     skater_measure dx = fixed(0), dy = fixed(0), dz = fixed(0);
@@ -83,8 +83,8 @@ inline constexpr skater_part SKATER_PARTS[] = {
     {&player::spine_upper, &player_layout::spine, part_kind::link, radii(0.1f), fixed(0.00001f), nullptr, false},
     {&player::upper_body_left, &player_layout::upper_body_left, part_kind::rider, radii(0.8f), masses(0.01f), nullptr,
      false, &player::upper_body, fixed(0), radii(1), fixed(0)},
-    {&player::upper_body_right, &player_layout::upper_body_right, part_kind::rider, radii(0.8f), masses(0.01f),
-     nullptr, false, &player::upper_body, fixed(0), radii(1), fixed(0)},
+    {&player::upper_body_right, &player_layout::upper_body_right, part_kind::rider, radii(0.8f), masses(0.01f), nullptr,
+     false, &player::upper_body, fixed(0), radii(1), fixed(0)},
     {&player::head, &player_layout::head, part_kind::rider, radii(0.75f), masses(1), nullptr, false,
      &player::upper_body, fixed(0), radii(1.75f), radii(0.4f)},
     {&player::stick, &player_layout::stick, part_kind::blade, fixed(0), fixed(0.04f), &player::stick_material, true},
@@ -137,12 +137,12 @@ struct skater_joint {
 
 // Built in this order.
 inline constexpr skater_joint SKATER_JOINTS[] = {
-    {&player::waist_ball, &player::waist_motor, &player::lower_body, &player::spine_lower, joint_chain::torso,
-     radii(2), 0.0001f, false, BALL_DEFAULT_ERP, &WAIST_MOTOR},
+    {&player::waist_ball, &player::waist_motor, &player::lower_body, &player::spine_lower, joint_chain::torso, radii(2),
+     0.0001f, false, BALL_DEFAULT_ERP, &WAIST_MOTOR},
     {&player::spine_ball, &player::spine_motor, &player::spine_lower, &player::spine_upper, joint_chain::torso,
      fixed(0), 1e-6f, false, BALL_DEFAULT_ERP, &WAIST_MOTOR},
-    {&player::chest_ball, &player::chest_motor, &player::spine_upper, &player::upper_body, joint_chain::torso,
-     fixed(0), 1e-6f, false, 0.3f, &CHEST_MOTOR},
+    {&player::chest_ball, &player::chest_motor, &player::spine_upper, &player::upper_body, joint_chain::torso, fixed(0),
+     1e-6f, false, 0.3f, &CHEST_MOTOR},
     {&player::shoulder_ball, &player::shoulder_motor, &player::arm_1, &player::lower_body, joint_chain::arm, fixed(0),
      1e-6f, true, 0.05f, &ARM_MOTOR},
     {&player::arm_ball_1, &player::arm_motor_1, &player::arm_2, &player::arm_1, joint_chain::arm, fixed(0), 1e-7f,

@@ -129,8 +129,10 @@ void player::perform_stand_upright()
     if (hit_timer < 1) {
         float a = TILT_DAMPING;
         float b = SPIN_DAMPING;
-        if (crouching && upright) b = SPIN_DAMPING_CROUCHED;
-        else if (!upright) a = TILT_DAMPING_FALLEN;
+        if (crouching && upright)
+            b = SPIN_DAMPING_CROUCHED;
+        else if (!upright)
+            a = TILT_DAMPING_FALLEN;
         vec3 w = angular_velocity(body);
         dBodySetAngularVel(body, w.x * (1 - a * f), w.y * (1 - b * f), w.z * (1 - a * f));
     }

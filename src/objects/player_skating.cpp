@@ -130,10 +130,9 @@ void lean(player& skater, dBodyID body, const skate_motion& motion, float q)
     if (!skater.crouching)
         dBodyAddRelTorque(body, q * SPEED_LEAN * K, 0, 0);
     else if (skater.upright)
-        dBodyAddRelTorque(body,
-                          K * (CROUCH_LEAN - CROUCH_LEAN_PER_STICK_PITCH * skater.stick_pitch) *
-                              std::fabs(skater.crouch_depth),
-                          0, -CROUCH_SPIN_DAMPING * motion.wy * K);
+        dBodyAddRelTorque(
+            body, K * (CROUCH_LEAN - CROUCH_LEAN_PER_STICK_PITCH * skater.stick_pitch) * std::fabs(skater.crouch_depth),
+            0, -CROUCH_SPIN_DAMPING * motion.wy * K);
 }
 
 void push(player& skater, dBodyID body, const skate_motion& motion, float a)

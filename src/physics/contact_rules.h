@@ -7,16 +7,16 @@ class physics_object;
 
 // Kinds of contact pairs; each gives the surface of its contacts.
 enum : int32_t {
-    CONTACT_KIND_MATERIALS = 0,       // the two objects' materials mixed
-    CONTACT_KIND_TOOL_ACTIVE = 1,     // stick and puck
-    CONTACT_KIND_ACTIVE_GROUND = 2,   // puck and ice
-    CONTACT_KIND_ACTIVE_NETS = 3,     // puck and net frame
-    CONTACT_KIND_ACTIVE_BOARDS = 4,   // puck and boards
-    CONTACT_KIND_PLAYER_BOARDS = 5,   // skater and boards
-    CONTACT_KIND_TOOL_BOARDS = 6,     // stick and boards
-    CONTACT_KIND_BOUNDARY = 7,        // skater, stick or puck against the boundary
-    CONTACT_KIND_SENSOR = 8,          // anything with a goal sensor or a trigger
-    CONTACT_KIND_TOOL_TOOL = 9,       // stick and stick
+    CONTACT_KIND_MATERIALS = 0,     // the two objects' materials mixed
+    CONTACT_KIND_TOOL_ACTIVE = 1,   // stick and puck
+    CONTACT_KIND_ACTIVE_GROUND = 2, // puck and ice
+    CONTACT_KIND_ACTIVE_NETS = 3,   // puck and net frame
+    CONTACT_KIND_ACTIVE_BOARDS = 4, // puck and boards
+    CONTACT_KIND_PLAYER_BOARDS = 5, // skater and boards
+    CONTACT_KIND_TOOL_BOARDS = 6,   // stick and boards
+    CONTACT_KIND_BOUNDARY = 7,      // skater, stick or puck against the boundary
+    CONTACT_KIND_SENSOR = 8,        // anything with a goal sensor or a trigger
+    CONTACT_KIND_TOOL_TOOL = 9,     // stick and stick
     CONTACT_KIND_PLAYER_CUSTOM_GROUND = 10,
 };
 

@@ -79,8 +79,8 @@ struct cross_pass {
 
 using p = physics_instance;
 constexpr dSpaceID p::*within_passes[] = {
-    &p::space_default, &p::space_players, &p::space_player_tools, &p::space_ground, &p::space_boundary,
-    &p::space_ground_stick, &p::space_active_objects, &p::space_generic_objects, &p::space_nets, &p::space_goals,
+    &p::space_default,      &p::space_players,        &p::space_player_tools,    &p::space_ground, &p::space_boundary,
+    &p::space_ground_stick, &p::space_active_objects, &p::space_generic_objects, &p::space_nets,   &p::space_goals,
 };
 
 constexpr cross_pass cross_passes[] = {

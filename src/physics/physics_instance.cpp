@@ -47,9 +47,9 @@ void physics_instance::initialize()
     }
 
     world = dWorldCreate();
-    dSpaceID* spaces[] = {&space_default, &space_ground, &space_boundary, &space_ground_stick,
-                          &space_environment, &space_players, &space_player_tools, &space_active_objects,
-                          &space_generic_objects, &space_nets, &space_goals, &space_triggers};
+    dSpaceID* spaces[] = {&space_default,         &space_ground,  &space_boundary,     &space_ground_stick,
+                          &space_environment,     &space_players, &space_player_tools, &space_active_objects,
+                          &space_generic_objects, &space_nets,    &space_goals,        &space_triggers};
     static_assert(std::size(spaces) == std::tuple_size_v<decltype(created_spaces)>);
     for (size_t i = 0; i < created_spaces.size(); ++i) {
         created_spaces[i] = dSimpleSpaceCreate(nullptr);
@@ -135,7 +135,7 @@ void physics_instance::process()
         dWorldStep(world, static_cast<dReal>(STEP_SIZE));
     }
     dJointGroupEmpty(contact_group);
-    const physics_stepping stepping = last_step_quick  ? physics_stepping::iterative
+    const physics_stepping stepping = last_step_quick   ? physics_stepping::iterative
                                       : last_step_split ? physics_stepping::split
                                                         : physics_stepping::full;
     server_metrics_now().physics_step_finished(stepping, islands.largest_rows, process_clock::now_us() - started_us);

@@ -92,18 +92,18 @@ public:
     // cost grows only linearly with the rows.
     int32_t full_step_max_rows = PHYSICS_FULL_STEP_MAX_ROWS;
     double full_step_max_row_cubes = PHYSICS_FULL_STEP_MAX_ROW_CUBES;
-    physics_islands islands;        // this step's islands, measured before stepping
-    bool last_step_quick = false;   // whether the last step was iterative
-    int64_t quick_steps = 0;        // iterative steps taken so far
+    physics_islands islands;      // this step's islands, measured before stepping
+    bool last_step_quick = false; // whether the last step was iterative
+    int64_t quick_steps = 0;      // iterative steps taken so far
     scrum_stepping scrum = scrum_stepping::split;
     // Groups in an oversized island are joined through their contacts up to this many rows
     // (0: every contact between two groups there is split).
     int32_t scrum_join_rows = 0;
     // This step's contacts between two bodies, in the order made; keeps its capacity.
     std::vector<body_contact> body_contacts;
-    bool last_step_split = false;   // whether the last step split contacts
-    int64_t split_steps = 0;        // steps that split contacts so far
-    int64_t split_contacts = 0;     // contacts split so far
+    bool last_step_split = false; // whether the last step split contacts
+    int64_t split_steps = 0;      // steps that split contacts so far
+    int64_t split_contacts = 0;   // contacts split so far
 
     // --- Life cycle (physics_instance.cpp) ---
     void initialize();

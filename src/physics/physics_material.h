@@ -1,6 +1,6 @@
 #pragma once
-#include <cstdint>
 #include "scripting/script_handle.h"
+#include <cstdint>
 
 class physics_instance;
 

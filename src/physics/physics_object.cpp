@@ -56,8 +56,10 @@ void physics_object::clear_collisions_with_others()
 {
     // Every record has its mirror on the other object; without this the other object
     // would keep a pointer to a freed record until the next step.
-    for (const physics_collision& record : first_collisions) erase_records_naming(record.other->second_collisions, this);
-    for (const physics_collision& record : second_collisions) erase_records_naming(record.other->first_collisions, this);
+    for (const physics_collision& record : first_collisions)
+        erase_records_naming(record.other->second_collisions, this);
+    for (const physics_collision& record : second_collisions)
+        erase_records_naming(record.other->first_collisions, this);
     first_collisions.clear();
     second_collisions.clear();
 }

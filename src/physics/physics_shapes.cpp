@@ -46,7 +46,8 @@ static physics_object* listed(std::vector<physics_object*>& objects, physics_obj
 physics_object* physics_instance::create_plane(int nx, int ny, int nz, float d)
 {
     if (!physics_all_finite({d})) {
-        auto call = physics_call_text("create_plane", {static_cast<float>(nx), static_cast<float>(ny), static_cast<float>(nz), d});
+        auto call = physics_call_text("create_plane",
+                                      {static_cast<float>(nx), static_cast<float>(ny), static_cast<float>(nz), d});
         console_line("Physics: " + call + ": values that are not numbers are taken as 0");
         d = 0;
     }
@@ -55,7 +56,8 @@ physics_object* physics_instance::create_plane(int nx, int ny, int nz, float d)
     return listed(objects, object);
 }
 
-physics_object* physics_instance::create_cube(float x, float y, float z, float width, float height, float depth, float mass)
+physics_object* physics_instance::create_cube(float x, float y, float z, float width, float height, float depth,
+                                              float mass)
 {
     physics_usable_shape("create_cube", {&x, &y, &z, &width, &height, &depth, &mass}, {&width, &height, &depth}, mass);
     physics_object* object = create_object(physics_object_type_box, mass);

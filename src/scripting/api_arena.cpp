@@ -36,8 +36,8 @@ void set_active_object_trigger_callback(game_object* object, const std::string& 
     object->set_active_object_trigger_callback(input_callback);
 }
 
-game_object* create_game_mesh(engine_instance* engine, const std::string& input_file, float width, float height, float depth,
-                              float mass)
+game_object* create_game_mesh(engine_instance* engine, const std::string& input_file, float width, float height,
+                              float depth, float mass)
 {
     return engine->create_game_mesh(input_file, width, height, depth, mass);
 }
@@ -66,11 +66,11 @@ void register_game_object_members(asIScriptEngine* engine)
     register_method<&game_object::set_light_cast_shadows>(engine, type, "void light_cast_shadows(bool input_enabled)");
     register_method<&game_object::set_material_type>(engine, type, "void set_material_type(int input_material_type)");
     register_function<&set_tool_trigger_callback>(engine, type,
-        "void set_tool_trigger_callback(string input_callback)");
+                                                  "void set_tool_trigger_callback(string input_callback)");
     register_function<&set_player_trigger_callback>(engine, type,
-        "void set_player_trigger_callback(string input_callback)");
-    register_function<&set_active_object_trigger_callback>(engine, type,
-        "void set_active_object_trigger_callback(string input_callback)");
+                                                    "void set_player_trigger_callback(string input_callback)");
+    register_function<&set_active_object_trigger_callback>(
+        engine, type, "void set_active_object_trigger_callback(string input_callback)");
 }
 
 void register_environment_object_members(asIScriptEngine* engine)
@@ -79,7 +79,7 @@ void register_environment_object_members(asIScriptEngine* engine)
     register_field<&environment_object::id>(engine, type, "int", "id");
     register_method<&environment_object::set_color>(engine, type, "void set_color(int r, int g, int b, int a)");
     register_method<&environment_object::set_material_flag>(engine, type,
-        "void set_material_flag(int input_flag, bool input_bool)");
+                                                            "void set_material_flag(int input_flag, bool input_bool)");
     register_method<&environment_object::set_material_type>(engine, type, "void set_material_type(int input_flag)");
 }
 
@@ -96,55 +96,66 @@ void register_active_object_members(asIScriptEngine* engine)
 void register_engine_arena_object_methods(asIScriptEngine* engine)
 {
     const char* type = "engine_instance";
-    register_method<&engine_instance::create_active_cube>(engine, type,
+    register_method<&engine_instance::create_active_cube>(
+        engine, type,
         "active_object &create_active_cube(float input_x,float input_y,float input_z, float "
         "width, float height, float depth, float mass)");
-    register_method<&engine_instance::create_active_sphere>(engine, type,
+    register_method<&engine_instance::create_active_sphere>(
+        engine, type,
         "active_object &create_active_sphere(float input_x,float input_y,float input_z,float "
         "input_radius,float input_mass)");
-    register_method<&engine_instance::create_active_cylinder>(engine, type,
+    register_method<&engine_instance::create_active_cylinder>(
+        engine, type,
         "active_object &create_active_cylinder(float input_x,float input_y,float input_z, float "
         "radius, float length, float mass)");
-    register_method<&engine_instance::create_active_puck>(engine, type,
+    register_method<&engine_instance::create_active_puck>(
+        engine, type,
         "active_object &create_active_puck(float input_x,float input_y,float input_z, float "
         "radius, float length, float mass)");
     register_function<&create_game_mesh>(engine, type,
-        "game_object &create_game_mesh(string input_file, float input_width, float "
-        "input_height, float input_depth, float input_mass)");
-    register_method<&engine_instance::create_game_cube>(engine, type,
+                                         "game_object &create_game_mesh(string input_file, float input_width, float "
+                                         "input_height, float input_depth, float input_mass)");
+    register_method<&engine_instance::create_game_cube>(
+        engine, type,
         "game_object &create_game_cube(float input_width, float input_height, float "
         "input_depth, float input_mass)");
-    register_method<&engine_instance::create_game_plane>(engine, type,
-        "game_object &create_game_plane(float input_width, float input_height, float input_mass)");
-    register_method<&engine_instance::create_game_sphere>(engine, type,
-        "game_object &create_game_sphere(float input_radius, float input_mass)");
-    register_method<&engine_instance::create_game_cylinder>(engine, type,
-        "game_object &create_game_cylinder(float radius, float length, float input_mass)");
-    register_method<&engine_instance::create_game_cube_trigger>(engine, type,
+    register_method<&engine_instance::create_game_plane>(
+        engine, type, "game_object &create_game_plane(float input_width, float input_height, float input_mass)");
+    register_method<&engine_instance::create_game_sphere>(
+        engine, type, "game_object &create_game_sphere(float input_radius, float input_mass)");
+    register_method<&engine_instance::create_game_cylinder>(
+        engine, type, "game_object &create_game_cylinder(float radius, float length, float input_mass)");
+    register_method<&engine_instance::create_game_cube_trigger>(
+        engine, type,
         "game_object &create_game_cube_trigger(float in_x, float in_y, float in_z, float "
         "input_width, float input_height, float input_depth)");
-    register_method<&engine_instance::create_game_sphere_trigger>(engine, type,
+    register_method<&engine_instance::create_game_sphere_trigger>(
+        engine, type,
         "game_object &create_game_sphere_trigger(float in_x, float in_y, float in_z, float "
         "input_radius)");
-    register_method<&engine_instance::create_game_cylinder_trigger>(engine, type,
+    register_method<&engine_instance::create_game_cylinder_trigger>(
+        engine, type,
         "game_object &create_game_cylinder_trigger(float in_x, float in_y, float in_z, float "
         "radius, float length)");
-    register_method<&engine_instance::create_game_light>(engine, type,
-        "game_object &create_game_light(uint8 input_type, float input_radius)");
+    register_method<&engine_instance::create_game_light>(
+        engine, type, "game_object &create_game_light(uint8 input_type, float input_radius)");
 }
 
 void register_engine_arena_container_methods(asIScriptEngine* engine)
 {
     const char* type = "engine_instance";
-    register_method<&engine_instance::create_container>(engine, type,
+    register_method<&engine_instance::create_container>(
+        engine, type,
         "environment_object &create_container(float input_x,float input_y,float input_z, float "
         "input_width, float input_height, float input_depth, float thickness, int child_group, "
         "bool visible=true, bool physical=true)");
-    register_method<&engine_instance::create_rounded_container>(engine, type,
+    register_method<&engine_instance::create_rounded_container>(
+        engine, type,
         "environment_object &create_rounded_container(float input_x,float input_y,float "
         "input_z, float width, float height, float depth, float thickness, float corner_size, "
         "float corner_segments, int child_group, bool visible=true, bool physical=true)");
-    register_method<&engine_instance::create_net_square>(engine, type,
+    register_method<&engine_instance::create_net_square>(
+        engine, type,
         "net &create_net_square(float input_x,float input_y,float input_z, float width, float "
         "height, float depth, float radius, float yaw)");
 }

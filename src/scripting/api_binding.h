@@ -50,7 +50,10 @@ QUELLITH_KEPT_RECORD(bot)
 #undef QUELLITH_KEPT_RECORD
 
 template <class T>
-concept kept = requires { kept_record<T>::kind; };
+concept kept = requires
+{
+    kept_record<T>::kind;
+};
 
 // Ends the running script call with the exception text (no-op outside a script call).
 void raise_script_exception(const std::string& text);
@@ -181,7 +184,8 @@ struct field_binding<Field> {
     {
         using Target = std::remove_pointer_t<Value>;
         Record* record = live_record<Record>(self);
-        if (record && (!value || live_record<Target>(value))) record->*Field = value ? live_record<Target>(value) : nullptr;
+        if (record && (!value || live_record<Target>(value)))
+            record->*Field = value ? live_record<Target>(value) : nullptr;
         if (value) value->release();
     }
 };
@@ -237,7 +241,8 @@ void register_assignable_handle_field(AngelScript::asIScriptEngine* engine, cons
     using namespace AngelScript; // asFUNCTION names its helpers unqualified
     register_handle_field<Field>(engine, type, handle_type, name);
     std::string setter = "void set_" + name + "(" + handle_type + " @) property";
-    engine->RegisterObjectMethod(type, setter.c_str(), asFUNCTION(field_binding<Field>::set_handle), asCALL_CDECL_OBJLAST);
+    engine->RegisterObjectMethod(type, setter.c_str(), asFUNCTION(field_binding<Field>::set_handle),
+                                 asCALL_CDECL_OBJLAST);
 }
 
 // Makes `type` a kept kind: counted, and its references are shells.

@@ -22,7 +22,7 @@ void register_engine_bot_methods(asIScriptEngine* engine)
 {
     const char* type = "engine_instance";
     register_function<&create_bot>(engine, type,
-        "bot &create_bot(string bot_name, team &input_team, position &input_position)");
+                                   "bot &create_bot(string bot_name, team &input_team, position &input_position)");
     register_method<&engine_instance::remove_bot>(engine, type, "void remove_bot(bot &input_bot)");
     register_method<&engine_instance::remove_all_bots>(engine, type, "void remove_all_bots()");
 }

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "engine/engine_instance.h"
 #include "engine/color.h"
+#include "engine/engine_instance.h"
 #include "engine/position.h"
 #include "engine/statistic.h"
 #include "engine/team.h"

@@ -52,17 +52,21 @@ void register_physics_instance_members(asIScriptEngine* engine)
 
     register_method<&physics_instance::create_material>(engine, type, "physics_material &create_material()");
     register_method<&physics_instance::set_gravity>(engine, type,
-        "void set_gravity(float input_x, float input_y, float input_z)");
-    register_method<&physics_instance::create_cube>(engine, type,
+                                                    "void set_gravity(float input_x, float input_y, float input_z)");
+    register_method<&physics_instance::create_cube>(
+        engine, type,
         "physics_object &create_cube(float input_x, float input_y, float input_z, float input_width, "
         "float input_height, float input_depth, float input_mass)");
-    register_method<&physics_instance::create_sphere>(engine, type,
+    register_method<&physics_instance::create_sphere>(
+        engine, type,
         "physics_object &create_sphere(float input_x,float input_y,float input_z,float "
         "input_radius,float input_mass)");
-    register_method<&physics_instance::create_cylinder>(engine, type,
+    register_method<&physics_instance::create_cylinder>(
+        engine, type,
         "physics_object &create_cylinder(float input_x,float input_y,float input_z, float radius, "
         "float length, float mass)");
-    register_method<&physics_instance::create_plane>(engine, type,
+    register_method<&physics_instance::create_plane>(
+        engine, type,
         "physics_object &create_plane(int orientation_x, int orientation_y, int "
         "orientation_z,float depth)");
 }

@@ -101,8 +101,8 @@ void register_team_members(asIScriptEngine* engine)
     register_field<&team::id>(engine, type, "int", "id");
     register_name_properties<team>(engine, type);
     register_name_setters<team>(engine, type);
-    register_method<&team::set_spawn>(engine, type,
-        "void set_spawn(float _spawn_x, float _spawn_y, float _spawn_z,float _spawn_yaw)");
+    register_method<&team::set_spawn>(
+        engine, type, "void set_spawn(float _spawn_x, float _spawn_y, float _spawn_z,float _spawn_yaw)");
     register_method<&team::set_color_stick>(engine, type, "void set_color_stick(color &input_color)");
     register_method<&team::set_color_shirt>(engine, type, "void set_color_shirt(color &input_color)");
     register_method<&team::set_color_pants>(engine, type, "void set_color_pants(color &input_color)");

@@ -31,13 +31,26 @@ void register_object_types(asIScriptEngine* engine)
         bool kept;
     };
     static constexpr type_entry TYPES[] = {
-        {"game_instance", false},   {"graphics_instance", false}, {"graphics_object", false},
-        {"game_object", true},      {"active_object", true},      {"environment_object", true},
-        {"physics_material", true}, {"physics_space", false},     {"physics_object", true},
-        {"physics_instance", false}, {"physics_joint", false},    {"player", true},
-        {"engine_instance", false}, {"net", true},                {"color", true},
-        {"team", true},             {"position", true},           {"client", true},
-        {"statistic", true},        {"bot", true},
+        {"game_instance", false},
+        {"graphics_instance", false},
+        {"graphics_object", false},
+        {"game_object", true},
+        {"active_object", true},
+        {"environment_object", true},
+        {"physics_material", true},
+        {"physics_space", false},
+        {"physics_object", true},
+        {"physics_instance", false},
+        {"physics_joint", false},
+        {"player", true},
+        {"engine_instance", false},
+        {"net", true},
+        {"color", true},
+        {"team", true},
+        {"position", true},
+        {"client", true},
+        {"statistic", true},
+        {"bot", true},
     };
     for (const type_entry& type : TYPES) {
         if (type.kept)

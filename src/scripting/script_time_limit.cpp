@@ -6,7 +6,8 @@
 
 using namespace AngelScript;
 
-script_time_limit::script_time_limit(asIScriptContext& context, int32_t start, int32_t limit) : start_ms(start), limit_ms(limit)
+script_time_limit::script_time_limit(asIScriptContext& context, int32_t start, int32_t limit)
+    : start_ms(start), limit_ms(limit)
 {
     if (limit_ms > 0) context.SetLineCallback(asFUNCTION(line_callback), this, asCALL_CDECL);
 }

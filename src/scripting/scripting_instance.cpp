@@ -33,9 +33,12 @@ constexpr const char* CORRECT_ERRORS = "Please correct the errors in the script 
 const char* message_type_word(asEMsgType type)
 {
     switch (type) {
-    case asMSGTYPE_ERROR: return "ERR ";
-    case asMSGTYPE_WARNING: return "WARN";
-    default: return "INFO";
+    case asMSGTYPE_ERROR:
+        return "ERR ";
+    case asMSGTYPE_WARNING:
+        return "WARN";
+    default:
+        return "INFO";
     }
 }
 
@@ -270,12 +273,14 @@ void scripting_instance::execute(asIScriptContext& context, const std::string& d
     report_outcome(context, result, limit.expired(), declaration);
 }
 
-void scripting_instance::report_outcome(asIScriptContext& context, int result, bool expired, const std::string& declaration)
+void scripting_instance::report_outcome(asIScriptContext& context, int result, bool expired,
+                                        const std::string& declaration)
 {
     last_outcome = script_call_outcome::completed;
     if (result == asEXECUTION_EXCEPTION) {
         const char* text = context.GetExceptionString();
-        console_line(std::string("An exception '") + (text ? text : "") + "' occurred. Please correct the code and try again.");
+        console_line(std::string("An exception '") + (text ? text : "") +
+                     "' occurred. Please correct the code and try again.");
         console_line(exception_location(context));
         last_outcome = script_call_outcome::exception;
         server_metrics_now().script_exceptions.add();
@@ -305,24 +310,25 @@ bool scripting_instance::run_void_function_int(const std::string& declaration, i
 bool scripting_instance::run_void_function_string(const std::string& declaration, const std::string& value)
 {
     // The context copies the string into the call's own argument.
-    return run_function("Script Function (string): ", declaration, timing_of(declaration),
-                        [&value](asIScriptContext& context) {
-                            context.SetArgObject(0, const_cast<std::string*>(&value));
-                        });
+    return run_function(
+        "Script Function (string): ", declaration, timing_of(declaration),
+        [&value](asIScriptContext& context) { context.SetArgObject(0, const_cast<std::string*>(&value)); });
 }
 
 // Trigger callbacks run during play. The script receives the record's shell, so a skater
 // or puck it keeps fails safely once the engine has removed it.
 bool scripting_instance::run_void_function_player(const std::string& declaration, player* value)
 {
-    return run_function(callback_row(trigger_callback::player).label, declaration, hook_timing::during_play,
-                        [value](asIScriptContext& context) { context.SetArgObject(0, shell_of(value)); }, true);
+    return run_function(
+        callback_row(trigger_callback::player).label, declaration, hook_timing::during_play,
+        [value](asIScriptContext& context) { context.SetArgObject(0, shell_of(value)); }, true);
 }
 
 bool scripting_instance::run_void_function_active_object(const std::string& declaration, active_object* value)
 {
-    return run_function(callback_row(trigger_callback::active_object).label, declaration, hook_timing::during_play,
-                        [value](asIScriptContext& context) { context.SetArgObject(0, shell_of(value)); }, true);
+    return run_function(
+        callback_row(trigger_callback::active_object).label, declaration, hook_timing::during_play,
+        [value](asIScriptContext& context) { context.SetArgObject(0, shell_of(value)); }, true);
 }
 
 bool scripting_instance::run_hook(mod_hook hook)
@@ -345,9 +351,9 @@ void MessageCallback(const asSMessageInfo* message, void* parameter)
 {
     const char* type = message_type_word(message->type);
     if (game && game->engine) {
-        game->engine->add_chat_line(wide_std_string(std::string(message->section) + " (" + std::to_string(message->row) +
-                                                    ":" + std::to_string(message->col) + ") : " + type + " : " +
-                                                    message->message));
+        game->engine->add_chat_line(wide_std_string(std::string(message->section) + " (" +
+                                                    std::to_string(message->row) + ":" + std::to_string(message->col) +
+                                                    ") : " + type + " : " + message->message));
     }
     char prefix[64];
     std::snprintf(prefix, sizeof prefix, " (%d, %d) : ", message->row, message->col);

@@ -29,10 +29,10 @@ inline constexpr uint32_t SCRIPT_MAX_CALL_STACK_SIZE = 10000;
 // How the last run operation ended.
 enum class script_call_outcome {
     completed,
-    missing,   // no module, or no function with that declaration
-    exception, // the script raised an exception
-    aborted,   // stopped after running past the time limit
-    disabled,  // not called: a limit stopped this function earlier in this mod's life
+    missing,     // no module, or no function with that declaration
+    exception,   // the script raised an exception
+    aborted,     // stopped after running past the time limit
+    disabled,    // not called: a limit stopped this function earlier in this mod's life
     over_budget, // not called: this pass's budget for calls during play was spent
 };
 
@@ -110,7 +110,8 @@ private:
     // The time limit of an outermost call of this kind (0: none).
     int32_t limit_for(hook_timing kind) const;
     void execute(AngelScript::asIScriptContext& context, const std::string& declaration, hook_timing kind);
-    void report_outcome(AngelScript::asIScriptContext& context, int result, bool expired, const std::string& declaration);
+    void report_outcome(AngelScript::asIScriptContext& context, int result, bool expired,
+                        const std::string& declaration);
 };
 
 // The script engine's message callback: build errors and warnings on the console.

@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     server.start_input();
     const uint8_t* end = data + size;
     for (int count = 0; count < MAXIMUM_MESSAGES; ++count) {
-        const void* found = memmem(data, static_cast<size_t>(end - data), MESSAGE_SEPARATOR.data(), MESSAGE_SEPARATOR.size());
+        const void* found =
+            memmem(data, static_cast<size_t>(end - data), MESSAGE_SEPARATOR.data(), MESSAGE_SEPARATOR.size());
         const uint8_t* stop = found ? static_cast<const uint8_t*>(found) : end;
         const size_t length = static_cast<size_t>(stop - data);
         check_decoding(data, length);

@@ -22,20 +22,62 @@ void extract_fixed(network_packet& packet, T sentinel)
 void extract(network_packet& packet, uint8_t operation)
 {
     switch (operation % 14) {
-    case 0: extract_fixed<bool>(packet, true); break;
-    case 1: extract_fixed<int8_t>(packet, 0x5A); break;
-    case 2: extract_fixed<uint8_t>(packet, 0xA5); break;
-    case 3: extract_fixed<int16_t>(packet, 0x1234); break;
-    case 4: extract_fixed<uint16_t>(packet, 0x4321); break;
-    case 5: extract_fixed<int32_t>(packet, 0x12345678); break;
-    case 6: extract_fixed<uint32_t>(packet, 0x87654321u); break;
-    case 7: extract_fixed<float>(packet, 1.5f); break;
-    case 8: extract_fixed<double>(packet, -2.25); break;
-    case 9: { std::string text; packet >> text; if (!packet && !text.empty()) __builtin_trap(); break; }
-    case 10: { std::wstring text; packet >> text; if (!packet && !text.empty()) __builtin_trap(); break; }
-    case 11: { char text[6] = {}; packet >> text; if (text[5] != 0) __builtin_trap(); break; }
-    case 12: { wchar_t text[3] = {}; packet >> text; if (text[2] != 0) __builtin_trap(); break; }
-    default: { std::vector<float> values; wire::get(packet, values); break; }
+    case 0:
+        extract_fixed<bool>(packet, true);
+        break;
+    case 1:
+        extract_fixed<int8_t>(packet, 0x5A);
+        break;
+    case 2:
+        extract_fixed<uint8_t>(packet, 0xA5);
+        break;
+    case 3:
+        extract_fixed<int16_t>(packet, 0x1234);
+        break;
+    case 4:
+        extract_fixed<uint16_t>(packet, 0x4321);
+        break;
+    case 5:
+        extract_fixed<int32_t>(packet, 0x12345678);
+        break;
+    case 6:
+        extract_fixed<uint32_t>(packet, 0x87654321u);
+        break;
+    case 7:
+        extract_fixed<float>(packet, 1.5f);
+        break;
+    case 8:
+        extract_fixed<double>(packet, -2.25);
+        break;
+    case 9: {
+        std::string text;
+        packet >> text;
+        if (!packet && !text.empty()) __builtin_trap();
+        break;
+    }
+    case 10: {
+        std::wstring text;
+        packet >> text;
+        if (!packet && !text.empty()) __builtin_trap();
+        break;
+    }
+    case 11: {
+        char text[6] = {};
+        packet >> text;
+        if (text[5] != 0) __builtin_trap();
+        break;
+    }
+    case 12: {
+        wchar_t text[3] = {};
+        packet >> text;
+        if (text[2] != 0) __builtin_trap();
+        break;
+    }
+    default: {
+        std::vector<float> values;
+        wire::get(packet, values);
+        break;
+    }
     }
 }
 

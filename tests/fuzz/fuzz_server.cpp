@@ -98,7 +98,8 @@ engine_instance& build_game()
     made->engine->game = made;
     made->engine->mod_name = "default";
     made->engine->load_mod();
-    if (made->engine->teams.size() < 2 || made->engine->positions.empty()) fail("the default mod made no teams/positions");
+    if (made->engine->teams.size() < 2 || made->engine->positions.empty())
+        fail("the default mod made no teams/positions");
 
     // The server host as server_initialize makes it, but listening on loopback only and
     // on a port the system picks.
@@ -165,7 +166,8 @@ void fuzz_server::connect()
         // The server's own network pass takes the connection (and asks for identification).
         engine.server_tick();
         for (size_t p = 0; p < engine.server_host->peerCount; ++p)
-            if (engine.server_host->peers[p].state == ENET_PEER_STATE_CONNECTED) server_peer = &engine.server_host->peers[p];
+            if (engine.server_host->peers[p].state == ENET_PEER_STATE_CONNECTED)
+                server_peer = &engine.server_host->peers[p];
     }
     if (!server_peer || !remote_connected) fail("the loopback connection did not come up");
 }
@@ -233,7 +235,8 @@ void fuzz_server::receive(const uint8_t* data, size_t size)
     engine.process_active_objects();
     engine.process_nets();
     engine.game->physics->process();
-    if (!world_is_finite(*engine.game->physics)) fail("a body holds a number that is not finite after the physics step");
+    if (!world_is_finite(*engine.game->physics))
+        fail("a body holds a number that is not finite after the physics step");
     engine.guard_players_after_step();
     engine.guard_active_objects();
     engine.last_process_time = hand_clock().get();

@@ -14,10 +14,14 @@ void check_reencoding_is_stable(const variant& decoded, decoder decode)
 {
     if (std::holds_alternative<std::monostate>(decoded)) return;
     auto encode = [](const variant& message) {
-        return std::visit([](const auto& value) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::monostate>) return network_packet();
-            else return build_message(value);
-        }, message);
+        return std::visit(
+            [](const auto& value) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::monostate>)
+                    return network_packet();
+                else
+                    return build_message(value);
+            },
+            message);
     };
     network_packet first = encode(decoded);
     network_packet reread = first;

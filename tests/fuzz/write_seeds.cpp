@@ -35,7 +35,8 @@ void write(const std::string& dir, const std::string& name, const std::vector<by
         if (i > 0) all.insert(all.end(), {'#', 'M', 'S', 'G'});
         all.insert(all.end(), messages[i].begin(), messages[i].end());
     }
-    std::ofstream(dir + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(all.data()), static_cast<std::streamsize>(all.size()));
+    std::ofstream(dir + "/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(all.data()), static_cast<std::streamsize>(all.size()));
 }
 
 } // namespace
@@ -71,23 +72,31 @@ int main(int argc, char** argv)
 
     write(dir, "conversation-identify", {identify});
     write(dir, "conversation-old-build", {sent(supply_identification_message{100022, "old", 0})});
-    write(dir, "conversation-skate", {identify, enter, sent(steer), sent(steer), sent(steer), sent(request_leave_gameplay_message{})});
+    write(dir, "conversation-skate",
+          {identify, enter, sent(steer), sent(steer), sent(steer), sent(request_leave_gameplay_message{})});
     write(dir, "conversation-nan-input", {identify, enter, sent(steer), sent(poisoned), sent(poisoned), sent(steer)});
     write(dir, "conversation-huge-input", {identify, enter, sent(huge), sent(huge), sent(huge)});
-    write(dir, "conversation-enter-twice", {identify, enter, enter, sent(request_enter_gameplay_message{2, 1}),
-                                            sent(request_leave_gameplay_message{}), sent(request_enter_gameplay_message{2, 2})});
+    write(dir, "conversation-enter-twice",
+          {identify, enter, enter, sent(request_enter_gameplay_message{2, 1}), sent(request_leave_gameplay_message{}),
+           sent(request_enter_gameplay_message{2, 2})});
     write(dir, "conversation-chat", {identify, chat(L"hello"), chat(L"/unknown"), chat(L"/set tick_rate 0")});
-    write(dir, "conversation-admin", {identify, chat(L"/admin 80417"), chat(L"/set tick_rate 0"), chat(L"/load_mod ../x"),
-                                      chat(L"/set clock -2147483648"), chat(L"/set period 2147483647"), chat(L"/faceoff"),
-                                      chat(L"/collisions tool_player"), chat(L"/pause"), chat(L"/resume")});
-    write(dir, "conversation-admin-skating", {identify, enter, chat(L"/admin 80417"), sent(steer), chat(L"/reset"), sent(steer),
-                                              chat(L"/collisions active_object_player"), sent(huge), chat(L"/set clock 0")});
-    write(dir, "conversation-admin-reload", {identify, enter, chat(L"/admin 80417"), chat(L"/load_mod default"), sent(steer),
-                                             chat(L"/reload_mod"), enter});
-    write(dir, "conversation-admin-guess", {identify, chat(L"/admin 1"), chat(L"/admin 2"), chat(L"/admin 3"), chat(L"/admin 4"),
-                                            chat(L"/admin 5"), chat(L"/admin 80417"), chat(L"/kick 1"), chat(L"/ban 1")});
-    write(dir, "conversation-admin-kick", {identify, enter, chat(L"/admin 80417"), chat(L"/kick 1"), sent(steer), chat(L"hello")});
+    write(dir, "conversation-admin",
+          {identify, chat(L"/admin 80417"), chat(L"/set tick_rate 0"), chat(L"/load_mod ../x"),
+           chat(L"/set clock -2147483648"), chat(L"/set period 2147483647"), chat(L"/faceoff"),
+           chat(L"/collisions tool_player"), chat(L"/pause"), chat(L"/resume")});
+    write(dir, "conversation-admin-skating",
+          {identify, enter, chat(L"/admin 80417"), sent(steer), chat(L"/reset"), sent(steer),
+           chat(L"/collisions active_object_player"), sent(huge), chat(L"/set clock 0")});
+    write(
+        dir, "conversation-admin-reload",
+        {identify, enter, chat(L"/admin 80417"), chat(L"/load_mod default"), sent(steer), chat(L"/reload_mod"), enter});
+    write(dir, "conversation-admin-guess",
+          {identify, chat(L"/admin 1"), chat(L"/admin 2"), chat(L"/admin 3"), chat(L"/admin 4"), chat(L"/admin 5"),
+           chat(L"/admin 80417"), chat(L"/kick 1"), chat(L"/ban 1")});
+    write(dir, "conversation-admin-kick",
+          {identify, enter, chat(L"/admin 80417"), chat(L"/kick 1"), sent(steer), chat(L"hello")});
     write(dir, "conversation-admin-ban", {identify, chat(L"/admin 80417"), chat(L"/ban 1"), enter, sent(steer)});
-    write(dir, "conversation-unidentified", {enter, sent(steer), chat(L"/admin 80417"), sent(request_leave_gameplay_message{})});
+    write(dir, "conversation-unidentified",
+          {enter, sent(steer), chat(L"/admin 80417"), sent(request_leave_gameplay_message{})});
     return 0;
 }

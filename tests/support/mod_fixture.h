@@ -14,7 +14,7 @@
 inline void install_fixture_mod(const scoped_work_dir& dir, const std::string& name)
 {
     std::filesystem::path source = name == "default" ? source_dir() / "data/mods/default/mod.as"
-                                                      : source_dir() / "tests/fixtures/mods" / name / "mod.as";
+                                                     : source_dir() / "tests/fixtures/mods" / name / "mod.as";
     const std::string text = read_file(source);
     ASSERT_FALSE(text.empty()) << source;
     dir.write_mod(name, text);

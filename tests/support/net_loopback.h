@@ -39,8 +39,10 @@ protected:
         bool remote_connected = false;
         for (int i = 0; i < 400 && (!server_peer || !remote_connected); ++i) {
             ENetEvent event;
-            if (enet_host_service(server, &event, 1) > 0 && event.type == ENET_EVENT_TYPE_CONNECT) server_peer = event.peer;
-            if (enet_host_service(remote, &event, 1) > 0 && event.type == ENET_EVENT_TYPE_CONNECT) remote_connected = true;
+            if (enet_host_service(server, &event, 1) > 0 && event.type == ENET_EVENT_TYPE_CONNECT)
+                server_peer = event.peer;
+            if (enet_host_service(remote, &event, 1) > 0 && event.type == ENET_EVENT_TYPE_CONNECT)
+                remote_connected = true;
         }
         ASSERT_NE(server_peer, nullptr);
         ASSERT_TRUE(remote_connected);
@@ -61,7 +63,8 @@ protected:
             ENetEvent event;
             if (enet_host_service(remote, &event, 1) <= 0 || event.type != ENET_EVENT_TYPE_RECEIVE) continue;
             network_packet packet = packet_from_enet(event.packet);
-            received_message message{packet.data, event.channelID, (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0};
+            received_message message{packet.data, event.channelID,
+                                     (event.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0};
             enet_packet_destroy(event.packet);
             return message;
         }

@@ -59,9 +59,12 @@ bool read_label_value(std::string_view line, size_t& at, std::string& value)
     while (at < line.size() && line[at] != '"') {
         if (line[at] == '\\') {
             if (++at >= line.size()) return false;
-            if (line[at] == 'n') value.push_back('\n');
-            else if (line[at] == '\\' || line[at] == '"') value.push_back(line[at]);
-            else return false;
+            if (line[at] == 'n')
+                value.push_back('\n');
+            else if (line[at] == '\\' || line[at] == '"')
+                value.push_back(line[at]);
+            else
+                return false;
         } else {
             value.push_back(line[at]);
         }
@@ -82,8 +85,10 @@ bool read_labels(std::string_view line, size_t& at, std::map<std::string, std::s
         ++at;
         std::string value;
         if (!read_label_value(line, at, value) || !labels.emplace(name, value).second) return false;
-        if (at < line.size() && line[at] == ',') ++at;
-        else if (at >= line.size() || line[at] != '}') return false;
+        if (at < line.size() && line[at] == ',')
+            ++at;
+        else if (at >= line.size() || line[at] != '}')
+            return false;
     }
     if (at >= line.size()) return false;
     ++at;
@@ -118,13 +123,15 @@ bool belongs_to(const prometheus_family& family, const std::string& sample_name)
     if (sample_name == family.name) return family.type != "histogram";
     if (family.type == "histogram" || family.type == "summary")
         for (const char* suffix : {"_bucket", "_sum", "_count"})
-            if (sample_name == family.name + suffix) return family.type == "histogram" || std::string(suffix) != "_bucket";
+            if (sample_name == family.name + suffix)
+                return family.type == "histogram" || std::string(suffix) != "_bucket";
     return false;
 }
 
 std::string check_histogram(const prometheus_family& family)
 {
-    std::map<std::map<std::string, std::string>, std::vector<std::pair<double, double>>> buckets; // by labels without le
+    std::map<std::map<std::string, std::string>, std::vector<std::pair<double, double>>>
+        buckets; // by labels without le
     std::map<std::map<std::string, std::string>, double> counts;
     for (const prometheus_sample& sample : family.samples) {
         auto labels = sample.labels;
@@ -161,7 +168,8 @@ const prometheus_family* prometheus_document::family(std::string_view name) cons
     return nullptr;
 }
 
-std::optional<double> prometheus_document::value(std::string_view sample_name, const std::map<std::string, std::string>& labels) const
+std::optional<double> prometheus_document::value(std::string_view sample_name,
+                                                 const std::map<std::string, std::string>& labels) const
 {
     for (const prometheus_family& entry : families)
         for (const prometheus_sample& sample : entry.samples)
@@ -216,10 +224,12 @@ prometheus_document parse_prometheus_text(std::string_view text)
         if (!sample) return fail("malformed sample: " + std::string(line));
         if (document.families.empty() || !belongs_to(document.families.back(), sample->name)) {
             // A sample without a TYPE line forms an untyped family of its own.
-            if (!family_names.insert(sample->name).second) return fail("samples of " + sample->name + " are not together");
+            if (!family_names.insert(sample->name).second)
+                return fail("samples of " + sample->name + " are not together");
             document.families.push_back({sample->name, "untyped", "", {}});
         }
-        if (!seen_samples.insert({sample->name, sample->labels}).second) return fail("sample repeated: " + sample->name);
+        if (!seen_samples.insert({sample->name, sample->labels}).second)
+            return fail("sample repeated: " + sample->name);
         document.families.back().samples.push_back(*sample);
     }
     for (const prometheus_family& family : document.families) {

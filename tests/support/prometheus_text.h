@@ -30,7 +30,8 @@ struct prometheus_document {
 
     const prometheus_family* family(std::string_view name) const;
     // The value of the sample with exactly these labels.
-    std::optional<double> value(std::string_view sample_name, const std::map<std::string, std::string>& labels = {}) const;
+    std::optional<double> value(std::string_view sample_name,
+                                const std::map<std::string, std::string>& labels = {}) const;
 };
 
 prometheus_document parse_prometheus_text(std::string_view text);

@@ -30,8 +30,10 @@ std::vector<std::string> child_environment(const server_process::environment_cha
         if (equals != std::string::npos) variables[text.substr(0, equals)] = text.substr(equals + 1);
     }
     for (const auto& [name, value] : changes) {
-        if (value) variables[name] = *value;
-        else variables.erase(name);
+        if (value)
+            variables[name] = *value;
+        else
+            variables.erase(name);
     }
     std::vector<std::string> result;
     for (const auto& [name, value] : variables) result.push_back(name + "=" + value);
@@ -97,7 +99,8 @@ bool server_process::wait_for_output(std::string_view text, std::chrono::millise
 {
     auto deadline = steady::now() + timeout;
     while (captured.find(text) == std::string::npos) {
-        if (output_fd < 0 || steady::now() >= deadline || !read_some(deadline)) return captured.find(text) != std::string::npos;
+        if (output_fd < 0 || steady::now() >= deadline || !read_some(deadline))
+            return captured.find(text) != std::string::npos;
     }
     return true;
 }

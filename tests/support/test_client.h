@@ -53,7 +53,10 @@ public:
     bool disconnected() const { return was_disconnected; }
 
     template <class M>
-    void send(const M& message) { send_message(peer, message); }
+    void send(const M& message)
+    {
+        send_message(peer, message);
+    }
     void send_bytes(const std::vector<uint8_t>& bytes, uint8_t channel = NETWORK_CHANNEL_EVENTS, bool reliable = true);
 
     // Services both ends `rounds` times (about a millisecond each), keeping what arrives.
@@ -93,7 +96,10 @@ public:
         return found;
     }
     template <class M>
-    size_t count() const { return all<M>().size(); }
+    size_t count() const
+    {
+        return all<M>().size();
+    }
 
     // Ends the connection from this side, as a player leaving would.
     void disconnect();

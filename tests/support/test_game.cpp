@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/graphics_instance.h"
+#include "app/sound_instance.h"
 #include "common/console.h"
 #include "engine/color.h"
 #include "engine/game_action.h"
@@ -15,13 +16,12 @@
 #include "engine/statistic.h"
 #include "engine/team.h"
 #include "net/client.h"
-#include "objects/bot.h"
 #include "objects/active_object.h"
+#include "objects/bot.h"
 #include "objects/environment_object.h"
 #include "objects/game_object.h"
 #include "objects/net.h"
 #include "objects/player.h"
-#include "app/sound_instance.h"
 #include "physics/physics_instance.h"
 #include "scripting/scripting_instance.h"
 

@@ -54,22 +54,44 @@ const std::vector<value_option>& value_options()
     constexpr int64_t INT32_LOW = std::numeric_limits<int32_t>::min();
     constexpr int64_t INT32_HIGH = std::numeric_limits<int32_t>::max();
     static const std::vector<value_option> options = {
-        {"--host", [](client_options& o, const std::string& v) { o.host = v; return !v.empty(); }},
+        {"--host",
+         [](client_options& o, const std::string& v) {
+             o.host = v;
+             return !v.empty();
+         }},
         {"--port", [](client_options& o, const std::string& v) { return store_integer(o.port, v, 1, 65535); }},
-        {"--name", [](client_options& o, const std::string& v) { o.name = v; return true; }},
-        {"--build", [](client_options& o, const std::string& v) { return store_integer(o.build, v, INT32_LOW, INT32_HIGH); }},
-        {"--handedness", [](client_options& o, const std::string& v) { return store_integer(o.handedness, v, INT32_LOW, INT32_HIGH); }},
-        {"--say", [](client_options& o, const std::string& v) { o.say.push_back(v); return true; }},
+        {"--name",
+         [](client_options& o, const std::string& v) {
+             o.name = v;
+             return true;
+         }},
+        {"--build",
+         [](client_options& o, const std::string& v) { return store_integer(o.build, v, INT32_LOW, INT32_HIGH); }},
+        {"--handedness",
+         [](client_options& o, const std::string& v) { return store_integer(o.handedness, v, INT32_LOW, INT32_HIGH); }},
+        {"--say",
+         [](client_options& o, const std::string& v) {
+             o.say.push_back(v);
+             return true;
+         }},
         {"--team", [](client_options& o, const std::string& v) { return store_integer(o.team_id, v, 1, INT32_HIGH); }},
-        {"--position", [](client_options& o, const std::string& v) { return store_integer(o.position_id, v, 1, INT32_HIGH); }},
+        {"--position",
+         [](client_options& o, const std::string& v) { return store_integer(o.position_id, v, 1, INT32_HIGH); }},
         // The server admits 32 peers; a few more let an operator see what happens past that.
-        {"--load", [](client_options& o, const std::string& v) { return store_integer(o.load_connections, v, 1, 256); }},
+        {"--load",
+         [](client_options& o, const std::string& v) { return store_integer(o.load_connections, v, 1, 256); }},
         {"--duration", [](client_options& o, const std::string& v) { return store_seconds(o.duration_ms, v); }},
         {"--wait", [](client_options& o, const std::string& v) { return store_seconds(o.wait_ms, v); }},
-        {"--input-rate", [](client_options& o, const std::string& v) { return store_integer(o.input_rate, v, 1, 1000); }},
-        {"--hostile", [](client_options& o, const std::string& v) { return store_integer(o.hostile_rate, v, 1, 100000); }},
+        {"--input-rate",
+         [](client_options& o, const std::string& v) { return store_integer(o.input_rate, v, 1, 1000); }},
+        {"--hostile",
+         [](client_options& o, const std::string& v) { return store_integer(o.hostile_rate, v, 1, 100000); }},
         {"--seed", [](client_options& o, const std::string& v) { return store_integer(o.seed, v, 0, 4294967295LL); }},
-        {"--record", [](client_options& o, const std::string& v) { o.record_path = v; return !v.empty(); }},
+        {"--record",
+         [](client_options& o, const std::string& v) {
+             o.record_path = v;
+             return !v.empty();
+         }},
     };
     return options;
 }
@@ -94,8 +116,8 @@ parsed_options parse_client_options(const std::vector<std::string>& arguments)
             inline_value = word.substr(equals + 1);
             word.resize(equals);
         }
-        const bool flag = word == "--help" || word == "-h" || word == "--dump" || word == "--play" || word == "--stand" ||
-                          word == "--no-world";
+        const bool flag = word == "--help" || word == "-h" || word == "--dump" || word == "--play" ||
+                          word == "--stand" || word == "--no-world";
         if (flag && inline_value) {
             parsed.error = "unknown argument: " + arguments[i];
             return parsed;
@@ -126,7 +148,8 @@ parsed_options parse_client_options(const std::vector<std::string>& arguments)
         }
     }
     if (options.load_connections > 0 && options.duration_ms == 0) options.duration_ms = 60000;
-    if (options.hostile_rate > 0 && (options.load_connections > 0 || options.play || options.stand || !options.say.empty()))
+    if (options.hostile_rate > 0 &&
+        (options.load_connections > 0 || options.play || options.stand || !options.say.empty()))
         parsed.error = "--hostile goes alone: run honest clients as another process";
     if (!options.record_path.empty() && (options.load_connections > 0 || options.hostile_rate > 0))
         parsed.error = "--record keeps one connection: it goes with neither --load nor --hostile";

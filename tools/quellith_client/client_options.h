@@ -12,20 +12,20 @@ struct client_options {
     int32_t build = 100023;
     int32_t handedness = -1;
 
-    bool dump = false;              // print every received message, decoded
-    bool no_world = false;          // ... except the world states (30 a second)
-    std::vector<std::string> say;   // chat lines or commands, sent once identified
-    bool play = false;              // enter gameplay and chase the puck
-    bool stand = false;             // enter gameplay and send no input: hold a place
-    int32_t team_id = 0;            // 0: the first free slot
+    bool dump = false;            // print every received message, decoded
+    bool no_world = false;        // ... except the world states (30 a second)
+    std::vector<std::string> say; // chat lines or commands, sent once identified
+    bool play = false;            // enter gameplay and chase the puck
+    bool stand = false;           // enter gameplay and send no input: hold a place
+    int32_t team_id = 0;          // 0: the first free slot
     int32_t position_id = 0;
-    int load_connections = 0;       // more than 0: load mode with that many playing connections
-    int32_t duration_ms = 0;        // 0: until interrupted (load mode: 60 s)
-    int32_t wait_ms = 5000;         // bound on connecting and on waiting for answers
-    int input_rate = 30;            // control messages per second at most
-    int hostile_rate = 0;           // more than 0: send that many hostile messages per second
-    uint32_t seed = 1;              // of the hostile traffic
-    std::string record_path;        // not empty: write every received message to this file
+    int load_connections = 0; // more than 0: load mode with that many playing connections
+    int32_t duration_ms = 0;  // 0: until interrupted (load mode: 60 s)
+    int32_t wait_ms = 5000;   // bound on connecting and on waiting for answers
+    int input_rate = 30;      // control messages per second at most
+    int hostile_rate = 0;     // more than 0: send that many hostile messages per second
+    uint32_t seed = 1;        // of the hostile traffic
+    std::string record_path;  // not empty: write every received message to this file
     bool help = false;
 };
 

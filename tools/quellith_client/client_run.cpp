@@ -9,8 +9,7 @@
 
 client_run::client_run(const client_options& options, std::ostream& out, std::ostream& err)
     : options(options), out(out), err(err)
-{
-}
+{}
 
 bool client_run::say_only() const
 {
@@ -84,7 +83,8 @@ bool client_run::over(int32_t now_ms)
         const bool all_answered = first.answers() >= static_cast<int>(options.say.size());
         if (all_answered || now_ms - *first.said_at() >= options.wait_ms) {
             status = first.answers() > 0 ? CLIENT_EXIT_DONE : CLIENT_EXIT_NO_ANSWER;
-            if (first.answers() == 0) err << "quellith-client: no answer within " << options.wait_ms << " ms" << std::endl;
+            if (first.answers() == 0)
+                err << "quellith-client: no answer within " << options.wait_ms << " ms" << std::endl;
             return true;
         }
         return false;
@@ -102,7 +102,8 @@ int client_run::finish(int32_t now_ms)
     if (status) return *status;
     if (options.hostile_rate > 0) {
         const client_session& hostile = *connections.front();
-        out << "hostile messages sent=" << hostile.hostile_sent() << " reconnects=" << hostile.reconnects() << std::endl;
+        out << "hostile messages sent=" << hostile.hostile_sent() << " reconnects=" << hostile.reconnects()
+            << std::endl;
         return CLIENT_EXIT_DONE;
     }
     if (options.load_connections == 0) return CLIENT_EXIT_DONE;
@@ -127,7 +128,8 @@ int client_run::finish(int32_t now_ms)
     return every_one_received ? CLIENT_EXIT_DONE : CLIENT_EXIT_NO_ANSWER;
 }
 
-int run_client(const client_options& options, std::ostream& out, std::ostream& err, const volatile std::sig_atomic_t& stop)
+int run_client(const client_options& options, std::ostream& out, std::ostream& err,
+               const volatile std::sig_atomic_t& stop)
 {
     if (enet_initialize() != 0) {
         err << "quellith-client: ENet could not be initialised" << std::endl;

@@ -13,10 +13,10 @@
 
 // Exit statuses of the tool.
 enum : int {
-    CLIENT_EXIT_DONE = 0,       // finished; with --say: an answer came
-    CLIENT_EXIT_NO_ANSWER = 1,  // --say got no answer in time, or a load connection got no world state
-    CLIENT_EXIT_NO_LINK = 2,    // no connection, a refused build, or a lost connection
-    CLIENT_EXIT_USAGE = 64,     // the command line was not understood
+    CLIENT_EXIT_DONE = 0,      // finished; with --say: an answer came
+    CLIENT_EXIT_NO_ANSWER = 1, // --say got no answer in time, or a load connection got no world state
+    CLIENT_EXIT_NO_LINK = 2,   // no connection, a refused build, or a lost connection
+    CLIENT_EXIT_USAGE = 64,    // the command line was not understood
 };
 
 // One run of the tool: its connections and the rule that says when it is over. Driven
@@ -52,4 +52,5 @@ private:
 
 // The whole tool: parses nothing, runs until the run is over or `stop` becomes non-zero
 // (Ctrl-C), on the process clock. Returns the exit status.
-int run_client(const client_options& options, std::ostream& out, std::ostream& err, const volatile std::sig_atomic_t& stop);
+int run_client(const client_options& options, std::ostream& out, std::ostream& err,
+               const volatile std::sig_atomic_t& stop);

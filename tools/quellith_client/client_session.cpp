@@ -14,8 +14,7 @@ constexpr int32_t PLACE_RETRY_MS = 1000;
 
 client_session::client_session(const client_options& options, int index, std::ostream& out)
     : options(options), index(index), out(out), hostile(options.seed + static_cast<uint32_t>(index))
-{
-}
+{}
 
 bool client_session::open()
 {
@@ -59,8 +58,10 @@ void client_session::step(int32_t now_ms)
     }
     const bool drives = options.play || options.load_connections > 0;
     if (drives || options.stand) {
-        if (!playing()) request_place(now_ms);
-        else if (drives) drive(now_ms);
+        if (!playing())
+            request_place(now_ms);
+        else if (drives)
+            drive(now_ms);
     }
 }
 
@@ -100,8 +101,7 @@ void client_session::react(const server_message& message, int32_t now_ms)
         if (view.identified() && listed->id == view.own_client_id && !contents_complete) {
             contents_complete = true;
             stats.start(now_ms);
-            if (narrates())
-                print("identified as client " + std::to_string(view.own_client_id));
+            if (narrates()) print("identified as client " + std::to_string(view.own_client_id));
         }
     } else if (auto* chat = std::get_if<chat_to_client_message>(&message)) {
         // A notice, or our own line relayed, after we spoke: the server answered.
@@ -116,8 +116,7 @@ void client_session::react(const server_message& message, int32_t now_ms)
     if (player != previous_player) {
         // A new skater starts from rest with no inputs of ours.
         sent_input.reset();
-        if (narrates())
-            print(player != 0 ? "playing as skater " + std::to_string(player) : "spectating");
+        if (narrates()) print(player != 0 ? "playing as skater " + std::to_string(player) : "spectating");
     }
 }
 

@@ -26,49 +26,48 @@ void game_view::forget_mod()
 
 void game_view::apply(const server_message& message)
 {
-    std::visit(
-        overloaded{
-            [&](const confirm_identification_message& m) { own_client_id = m.client_id; },
-            [&](const invalid_version_message& m) { refused_by_build = m.server_build; },
-            [&](const client_connected_message& m) { clients.try_emplace(m.client_id); },
-            [&](const client_disconnected_message& m) { clients.erase(m.client_id); },
-            [&](const team_listing& m) { add_once(team_ids, m.id); },
-            [&](const position_listing& m) { add_once(position_ids, m.id); },
-            [&](const client_listing& m) {
-                participant& who = clients[m.id];
-                who.team_id = m.team_id.value_or(0);
-                who.position_id = m.position_id.value_or(0);
-                who.player_id = m.player_id.value_or(0);
-            },
-            [&](const active_object_listing& m) {
-                active_object_types[m.id] = m.type;
-                active_object_poses[m.id] = {m.position[0], m.position[1], m.position[2], 0, 0, 0};
-            },
-            [&](const active_object_remove_message& m) {
-                active_object_types.erase(m.active_object_id);
-                active_object_poses.erase(m.active_object_id);
-            },
-            [&](const announce_enter_gameplay_message& m) {
-                clients[m.client_id] = {m.team_id, m.position_id, m.player_id};
-            },
-            [&](const announce_leave_gameplay_message& m) {
-                if (auto found = clients.find(m.client_id); found != clients.end()) found->second = {};
-            },
-            // A new game takes every client out of gameplay without a departure message.
-            [&](const announce_new_game_message&) {
-                for (auto& [id, who] : clients) who = {};
-            },
-            // The full contents of the new mod follow at once.
-            [&](const server_clear_mod_message&) { forget_mod(); },
-            [&](const translation_pack_update_message& m) {
-                for (const translation_active_object& object : m.active_objects)
-                    active_object_poses[object.id] = object.pose;
-                player_poses.clear();
-                for (const translation_player& player : m.players) player_poses[player.id] = player;
-            },
-            [](const auto&) {},
-        },
-        message);
+    std::visit(overloaded{
+                   [&](const confirm_identification_message& m) { own_client_id = m.client_id; },
+                   [&](const invalid_version_message& m) { refused_by_build = m.server_build; },
+                   [&](const client_connected_message& m) { clients.try_emplace(m.client_id); },
+                   [&](const client_disconnected_message& m) { clients.erase(m.client_id); },
+                   [&](const team_listing& m) { add_once(team_ids, m.id); },
+                   [&](const position_listing& m) { add_once(position_ids, m.id); },
+                   [&](const client_listing& m) {
+                       participant& who = clients[m.id];
+                       who.team_id = m.team_id.value_or(0);
+                       who.position_id = m.position_id.value_or(0);
+                       who.player_id = m.player_id.value_or(0);
+                   },
+                   [&](const active_object_listing& m) {
+                       active_object_types[m.id] = m.type;
+                       active_object_poses[m.id] = {m.position[0], m.position[1], m.position[2], 0, 0, 0};
+                   },
+                   [&](const active_object_remove_message& m) {
+                       active_object_types.erase(m.active_object_id);
+                       active_object_poses.erase(m.active_object_id);
+                   },
+                   [&](const announce_enter_gameplay_message& m) {
+                       clients[m.client_id] = {m.team_id, m.position_id, m.player_id};
+                   },
+                   [&](const announce_leave_gameplay_message& m) {
+                       if (auto found = clients.find(m.client_id); found != clients.end()) found->second = {};
+                   },
+                   // A new game takes every client out of gameplay without a departure message.
+                   [&](const announce_new_game_message&) {
+                       for (auto& [id, who] : clients) who = {};
+                   },
+                   // The full contents of the new mod follow at once.
+                   [&](const server_clear_mod_message&) { forget_mod(); },
+                   [&](const translation_pack_update_message& m) {
+                       for (const translation_active_object& object : m.active_objects)
+                           active_object_poses[object.id] = object.pose;
+                       player_poses.clear();
+                       for (const translation_player& player : m.players) player_poses[player.id] = player;
+                   },
+                   [](const auto&) {},
+               },
+               message);
 }
 
 int32_t game_view::own_player_id() const

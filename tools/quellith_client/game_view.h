@@ -17,12 +17,12 @@ struct game_view {
         int32_t player_id = 0; // 0 while spectating
     };
 
-    int32_t own_client_id = 0;                 // 0 until the server confirms us
-    std::optional<int32_t> refused_by_build;   // the server's build when it refused ours
-    std::vector<int32_t> team_ids;             // listing order
-    std::vector<int32_t> position_ids;         // listing order
-    std::map<int32_t, participant> clients;    // by client id
-    std::map<int32_t, int32_t> active_object_types;  // by active object id
+    int32_t own_client_id = 0;                      // 0 until the server confirms us
+    std::optional<int32_t> refused_by_build;        // the server's build when it refused ours
+    std::vector<int32_t> team_ids;                  // listing order
+    std::vector<int32_t> position_ids;              // listing order
+    std::map<int32_t, participant> clients;         // by client id
+    std::map<int32_t, int32_t> active_object_types; // by active object id
     std::map<int32_t, network_pose> active_object_poses;
     std::map<int32_t, translation_player> player_poses; // by player id, from the last world state
 

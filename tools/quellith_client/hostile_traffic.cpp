@@ -25,8 +25,9 @@ void put_lying_count(std::vector<uint8_t>& bytes)
 const std::vector<std::string>& hostile_traffic::kinds()
 {
     static const std::vector<std::string> all = {
-        "random_bytes", "truncated", "oversized", "lying_count", "non_finite",
-        "identify_again", "wrong_password", "command_without_right", "bad_place", "unknown_type",
+        "random_bytes", "truncated",      "oversized",      "lying_count",
+        "non_finite",   "identify_again", "wrong_password", "command_without_right",
+        "bad_place",    "unknown_type",
     };
     return all;
 }
@@ -58,14 +59,18 @@ hostile_message hostile_traffic::make(const std::string& kind)
         };
         message.bytes = whole[below(4)];
         message.bytes.resize(1 + below(static_cast<uint32_t>(message.bytes.size() - 1)));
-        message.channel = message.bytes[0] == NETWORK_MESSAGE_TYPE_CLIENT_USER_UPDATE ? NETWORK_CHANNEL_STATE : NETWORK_CHANNEL_EVENTS;
+        message.channel = message.bytes[0] == NETWORK_MESSAGE_TYPE_CLIENT_USER_UPDATE ? NETWORK_CHANNEL_STATE
+                                                                                      : NETWORK_CHANNEL_EVENTS;
     } else if (kind == "oversized") {
         // A chat line of tens of thousands of characters, or a name as long.
         const size_t length = 20000 + below(20000);
-        if (below(2) == 0) message.bytes = bytes_of(chat_to_server_message{std::wstring(length, L'W')});
-        else message.bytes = bytes_of(supply_identification_message{100023, std::string(length, 'N'), 1});
+        if (below(2) == 0)
+            message.bytes = bytes_of(chat_to_server_message{std::wstring(length, L'W')});
+        else
+            message.bytes = bytes_of(supply_identification_message{100023, std::string(length, 'N'), 1});
     } else if (kind == "lying_count") {
-        message.bytes = {below(2) == 0 ? NETWORK_MESSAGE_TYPE_CHAT_MESSAGE : NETWORK_MESSAGE_TYPE_SUPPLY_IDENTIFICATION};
+        message.bytes = {below(2) == 0 ? NETWORK_MESSAGE_TYPE_CHAT_MESSAGE
+                                       : NETWORK_MESSAGE_TYPE_SUPPLY_IDENTIFICATION};
         if (message.bytes[0] == NETWORK_MESSAGE_TYPE_SUPPLY_IDENTIFICATION)
             for (uint8_t b : {0x00, 0x01, 0x86, 0xB7}) message.bytes.push_back(b); // build 100023
         put_lying_count(message.bytes);
@@ -87,20 +92,32 @@ hostile_message hostile_traffic::make(const std::string& kind)
         std::string name(below(40), ' ');
         for (char& c : name) c = static_cast<char>(below(256));
         const int32_t builds[] = {100023, 100022, 0, -1, std::numeric_limits<int32_t>::max()};
-        message.bytes = bytes_of(supply_identification_message{builds[below(5)], name, static_cast<int32_t>(below(5)) - 2});
+        message.bytes =
+            bytes_of(supply_identification_message{builds[below(5)], name, static_cast<int32_t>(below(5)) - 2});
     } else if (kind == "wrong_password") {
         // Never the right one: the administrator password holds no letters by default,
         // and these always start with one.
         message.bytes = bytes_of(chat_to_server_message{L"/admin x" + std::to_wstring(below(1000000))});
     } else if (kind == "command_without_right") {
-        const wchar_t* commands[] = {L"/pause", L"/reset", L"/set tick_rate 0", L"/set clock -2147483648",
-                                     L"/load_mod ../../../etc", L"/reload_mod", L"/collisions tool_player",
-                                     L"/faceoff", L"/", L"/ \t ", L"plain chat in a flood"};
+        const wchar_t* commands[] = {L"/pause",
+                                     L"/reset",
+                                     L"/set tick_rate 0",
+                                     L"/set clock -2147483648",
+                                     L"/load_mod ../../../etc",
+                                     L"/reload_mod",
+                                     L"/collisions tool_player",
+                                     L"/faceoff",
+                                     L"/",
+                                     L"/ \t ",
+                                     L"plain chat in a flood"};
         message.bytes = bytes_of(chat_to_server_message{commands[below(11)]});
     } else if (kind == "bad_place") {
-        const int32_t ids[] = {0, -1, 1, 2, 999999, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
-        if (below(3) == 0) message.bytes = bytes_of(request_leave_gameplay_message{});
-        else message.bytes = bytes_of(request_enter_gameplay_message{ids[below(7)], ids[below(7)]});
+        const int32_t ids[] = {
+            0, -1, 1, 2, 999999, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+        if (below(3) == 0)
+            message.bytes = bytes_of(request_leave_gameplay_message{});
+        else
+            message.bytes = bytes_of(request_enter_gameplay_message{ids[below(7)], ids[below(7)]});
     } else { // unknown_type
         // A type byte no server handles, or one the server only ever sends.
         const uint8_t types[] = {0, 12, 27, 45, 99, 148, 255};

@@ -47,7 +47,7 @@ std::string describe_summary(const std::string& label, const link_summary& s)
                   "%s world_states/s=%.1f bytes/s=%.0f longest_gap_ms=%d late=%lld server_gap_ms=%d world_states=%lld "
                   "bytes=%lld seconds=%.1f",
                   label.c_str(), s.world_states_per_second, s.bytes_per_second, s.longest_gap_ms,
-                  static_cast<long long>(s.late_world_states), s.longest_server_gap_ms, static_cast<long long>(s.world_states),
-                  static_cast<long long>(s.bytes), s.seconds);
+                  static_cast<long long>(s.late_world_states), s.longest_server_gap_ms,
+                  static_cast<long long>(s.world_states), static_cast<long long>(s.bytes), s.seconds);
     return text;
 }

@@ -11,8 +11,8 @@ struct link_summary {
     int64_t bytes = 0;
     double world_states_per_second = 0;
     double bytes_per_second = 0;
-    int32_t longest_gap_ms = 0;     // longest time without a world state, start and end included
-    int64_t late_world_states = 0;  // world states that came more than LATE_GAP_MS after the previous
+    int32_t longest_gap_ms = 0;    // longest time without a world state, start and end included
+    int64_t late_world_states = 0; // world states that came more than LATE_GAP_MS after the previous
     // Longest step between the server clock stamps of consecutive world states: the
     // server's own lateness (a long pass, a stalled loop), whatever the network did.
     int32_t longest_server_gap_ms = 0;

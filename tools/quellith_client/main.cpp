@@ -21,7 +21,8 @@ int main(int argc, char** argv)
 {
     parsed_options parsed = parse_client_options(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
-        std::cerr << "quellith-client: " << parsed.error << "\n" << "Try quellith-client --help." << std::endl;
+        std::cerr << "quellith-client: " << parsed.error << "\n"
+                  << "Try quellith-client --help." << std::endl;
         return CLIENT_EXIT_USAGE;
     }
     if (parsed.options.help) {

@@ -77,13 +77,22 @@ struct line {
     std::string str() const { return out.str(); }
 };
 
-std::string describe(const std::monostate&) { return "UNHANDLED"; }
+std::string describe(const std::monostate&)
+{
+    return "UNHANDLED";
+}
 
 template <uint8_t TYPE>
-std::string describe(const empty_message<TYPE>&) { return line(TYPE).str(); }
+std::string describe(const empty_message<TYPE>&)
+{
+    return line(TYPE).str();
+}
 
 template <uint8_t TYPE>
-std::string describe(const text_message<TYPE>& m) { return line(TYPE).field("text", m.text).str(); }
+std::string describe(const text_message<TYPE>& m)
+{
+    return line(TYPE).field("text", m.text).str();
+}
 
 std::string describe(const confirm_identification_message& m)
 {
@@ -95,15 +104,28 @@ std::string describe(const client_connected_message& m)
     return line(m.TYPE).field("client", m.client_id).field("name", m.name).str();
 }
 
-std::string describe(const client_disconnected_message& m) { return line(m.TYPE).field("client", m.client_id).str(); }
-std::string describe(const invalid_version_message& m) { return line(m.TYPE).field("server_build", m.server_build).str(); }
+std::string describe(const client_disconnected_message& m)
+{
+    return line(m.TYPE).field("client", m.client_id).str();
+}
+std::string describe(const invalid_version_message& m)
+{
+    return line(m.TYPE).field("server_build", m.server_build).str();
+}
 
 std::string describe(const team_listing& m)
 {
     return line(m.TYPE)
-        .field("id", m.id).field("name", m.name).field("abbreviation", m.abbreviation).field("score", m.score)
-        .field("net", m.color_net).field("gloves", m.color_gloves).field("hat", m.color_hat)
-        .field("pants", m.color_pants).field("shirt", m.color_shirt).field("stick", m.color_stick)
+        .field("id", m.id)
+        .field("name", m.name)
+        .field("abbreviation", m.abbreviation)
+        .field("score", m.score)
+        .field("net", m.color_net)
+        .field("gloves", m.color_gloves)
+        .field("hat", m.color_hat)
+        .field("pants", m.color_pants)
+        .field("shirt", m.color_shirt)
+        .field("stick", m.color_stick)
         .str();
 }
 
@@ -116,16 +138,26 @@ std::string describe(const named_listing<TYPE>& m)
 std::string describe(const net_listing& m)
 {
     return line(m.TYPE)
-        .field("id", m.id).field("type", m.type).field("team", m.team_id).field("radius", m.radius)
-        .field("position", m.position).field("rotation", m.rotation).field("size", m.size)
+        .field("id", m.id)
+        .field("type", m.type)
+        .field("team", m.team_id)
+        .field("radius", m.radius)
+        .field("position", m.position)
+        .field("rotation", m.rotation)
+        .field("size", m.size)
         .str();
 }
 
 std::string describe(const active_object_listing& m)
 {
     return line(m.TYPE)
-        .field("id", m.id).field("type", m.type).field("length", m.length).field("radius", m.radius)
-        .field("mass", m.mass).field("position", m.position).field("size", m.size)
+        .field("id", m.id)
+        .field("type", m.type)
+        .field("length", m.length)
+        .field("radius", m.radius)
+        .field("mass", m.mass)
+        .field("position", m.position)
+        .field("size", m.size)
         .str();
 }
 
@@ -145,25 +177,44 @@ std::string describe(const environment_object_listing& m)
 std::string describe(const game_object_listing& m)
 {
     return line(m.TYPE)
-        .field("id", m.id).field("type", m.type).field("radius", m.radius).field("length", m.length)
-        .field("mass", m.mass).field("position", m.position).field("rotation", m.rotation)
-        .field("scale", m.scale).field("size", m.size).field("color", m.color)
-        .field("shininess", m.shininess).field("mesh", m.mesh).field("texture", m.texture)
-        .field("shadows", m.shadows).field("flipped", m.flipped).field("fullbright", m.fullbright)
-        .field("material", m.material_type).field("light_radius", m.light_radius)
-        .field("light_shadows", m.light_cast_shadows).field("light_type", m.light_type)
+        .field("id", m.id)
+        .field("type", m.type)
+        .field("radius", m.radius)
+        .field("length", m.length)
+        .field("mass", m.mass)
+        .field("position", m.position)
+        .field("rotation", m.rotation)
+        .field("scale", m.scale)
+        .field("size", m.size)
+        .field("color", m.color)
+        .field("shininess", m.shininess)
+        .field("mesh", m.mesh)
+        .field("texture", m.texture)
+        .field("shadows", m.shadows)
+        .field("flipped", m.flipped)
+        .field("fullbright", m.fullbright)
+        .field("material", m.material_type)
+        .field("light_radius", m.light_radius)
+        .field("light_shadows", m.light_cast_shadows)
+        .field("light_type", m.light_type)
         .str();
 }
 
 std::string describe(const client_listing& m)
 {
     return line(m.TYPE)
-        .field("id", m.id).field("name", m.name).field("team", m.team_id)
-        .field("position", m.position_id).field("player", m.player_id)
+        .field("id", m.id)
+        .field("name", m.name)
+        .field("team", m.team_id)
+        .field("position", m.position_id)
+        .field("player", m.player_id)
         .str();
 }
 
-std::string describe(const active_object_remove_message& m) { return line(m.TYPE).field("id", m.active_object_id).str(); }
+std::string describe(const active_object_remove_message& m)
+{
+    return line(m.TYPE).field("id", m.active_object_id).str();
+}
 
 std::string describe(const translation_pack_update_message& m)
 {
@@ -187,24 +238,33 @@ std::string describe(const translation_pack_update_message& m)
 std::string describe(const announce_enter_gameplay_message& m)
 {
     return line(m.TYPE)
-        .field("client", m.client_id).field("player", m.player_id)
-        .field("team", m.team_id).field("position", m.position_id)
+        .field("client", m.client_id)
+        .field("player", m.player_id)
+        .field("team", m.team_id)
+        .field("position", m.position_id)
         .str();
 }
 
-std::string describe(const announce_leave_gameplay_message& m) { return line(m.TYPE).field("client", m.client_id).str(); }
+std::string describe(const announce_leave_gameplay_message& m)
+{
+    return line(m.TYPE).field("client", m.client_id).str();
+}
 
 std::string describe(const server_map_size_message& m)
 {
     return line(m.TYPE).field("width", m.width).field("height", m.height).str();
 }
 
-std::string describe(const server_tick_rate_message& m) { return line(m.TYPE).field("tick_rate", m.tick_rate).str(); }
+std::string describe(const server_tick_rate_message& m)
+{
+    return line(m.TYPE).field("tick_rate", m.tick_rate).str();
+}
 
 std::string describe(const engine_options_listing& m)
 {
     return line(m.TYPE)
-        .field("fullbright_players", m.fullbright_players).field("fullbright_nets", m.fullbright_nets)
+        .field("fullbright_players", m.fullbright_players)
+        .field("fullbright_nets", m.fullbright_nets)
         .field("shadows_tool", m.shadows_tool)
         .field("textured_active_object_shadows", m.textured_active_object_shadows)
         .str();
@@ -213,15 +273,20 @@ std::string describe(const engine_options_listing& m)
 std::string describe(const game_action_message& m)
 {
     return line(m.TYPE)
-        .field("id", m.id).field("type", m.type).field("sub_type", m.sub_type).field("values", m.values)
+        .field("id", m.id)
+        .field("type", m.type)
+        .field("sub_type", m.sub_type)
+        .field("values", m.values)
         .str();
 }
 
 std::string describe(const game_update_message& m)
 {
     return line(m.TYPE)
-        .field("state", m.game_state).field("clock", m.game_clock)
-        .field("round", m.game_round).field("pause_time", m.game_pause_time)
+        .field("state", m.game_state)
+        .field("clock", m.game_clock)
+        .field("round", m.game_round)
+        .field("pause_time", m.game_pause_time)
         .str();
 }
 
@@ -235,7 +300,10 @@ std::string describe(const score_update_message& m)
     return line(m.TYPE).field("team", m.team_id).field("score", m.score).str();
 }
 
-std::string describe(const focus_active_object_message& m) { return line(m.TYPE).field("id", m.active_object_id).str(); }
+std::string describe(const focus_active_object_message& m)
+{
+    return line(m.TYPE).field("id", m.active_object_id).str();
+}
 
 std::string describe(const chat_to_client_message& m)
 {
@@ -247,8 +315,9 @@ std::string describe(const chat_to_client_message& m)
 std::string message_type_name(uint8_t type)
 {
     switch (type) {
-#define NETWORK_MESSAGE(name, value, direction, channel, delivery) \
-    case value: return #name;
+#define NETWORK_MESSAGE(name, value, direction, channel, delivery)                                                     \
+    case value:                                                                                                        \
+        return #name;
 #include "net/protocol.inl"
 #undef NETWORK_MESSAGE
     }

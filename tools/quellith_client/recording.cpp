@@ -33,7 +33,8 @@ std::string fault(size_t offset, const std::string& reason)
 std::optional<std::string> check_record(uint8_t kind, uint32_t count, std::string_view body, uint32_t time_ms,
                                         uint32_t previous_ms)
 {
-    if (time_ms < previous_ms) return "time goes back from " + std::to_string(previous_ms) + " to " + std::to_string(time_ms) + " ms";
+    if (time_ms < previous_ms)
+        return "time goes back from " + std::to_string(previous_ms) + " to " + std::to_string(time_ms) + " ms";
     if (kind == RECORDING_KIND_LINK_LOST) {
         if (count != 0) return "a link record carries " + std::to_string(count) + " bytes";
         return std::nullopt;
@@ -60,7 +61,8 @@ recording_contents parse_recording(std::string_view bytes)
         return result;
     }
     if (const uint32_t version = get_u32(bytes, 8); version != RECORDING_VERSION) {
-        result.error = fault(8, "format version " + std::to_string(version) + " is not " + std::to_string(RECORDING_VERSION));
+        result.error =
+            fault(8, "format version " + std::to_string(version) + " is not " + std::to_string(RECORDING_VERSION));
         return result;
     }
     uint32_t previous_ms = 0;

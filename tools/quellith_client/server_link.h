@@ -31,7 +31,7 @@ public:
     bool send(const network_packet& packet, uint8_t channel, bool reliable);
 
     template <class M>
-        requires requires { M::TYPE; }
+    requires requires { M::TYPE; }
     bool send(const M& message)
     {
         constexpr network_message_info info = network_message_info_of(M::TYPE);

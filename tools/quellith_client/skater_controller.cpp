@@ -50,8 +50,10 @@ skater_input chase_puck(const network_pose& lower_body, const network_pose& puck
     const float error = wrapped_degrees(target - pose_heading_degrees(lower_body));
 
     // Turning right raises the heading.
-    if (error > TURN_DEAD_BAND_DEGREES) input.turning_state = TURNING_STATE_RIGHT;
-    else if (error < -TURN_DEAD_BAND_DEGREES) input.turning_state = TURNING_STATE_LEFT;
+    if (error > TURN_DEAD_BAND_DEGREES)
+        input.turning_state = TURNING_STATE_RIGHT;
+    else if (error < -TURN_DEAD_BAND_DEGREES)
+        input.turning_state = TURNING_STATE_LEFT;
 
     if (distance > REACH_FAR) {
         input.movement_state = MOVEMENT_STATE_FORWARD;

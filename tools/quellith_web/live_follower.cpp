@@ -66,7 +66,8 @@ bool live_follower::step(int32_t now_ms)
     session.step(now_ms);
     const server_link::state after = session.link_state();
     if (after != before) changed = true;
-    const bool silent = after == server_link::state::connected && process_clock::elapsed(now_ms, last_heard_ms) > SILENCE_MS;
+    const bool silent =
+        after == server_link::state::connected && process_clock::elapsed(now_ms, last_heard_ms) > SILENCE_MS;
     if (after == server_link::state::lost || silent) lose_link(now_ms);
     return std::exchange(changed, false);
 }
@@ -85,8 +86,11 @@ void live_follower::lose_link(int32_t now_ms)
 std::string live_follower::link() const
 {
     switch (session.link_state()) {
-    case server_link::state::connected: return "connected";
-    case server_link::state::connecting: return "connecting";
-    default: return "disconnected";
+    case server_link::state::connected:
+        return "connected";
+    case server_link::state::connecting:
+        return "connecting";
+    default:
+        return "disconnected";
     }
 }

@@ -21,7 +21,8 @@ int main(int argc, char** argv)
 {
     parsed_web_options parsed = parse_web_options(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
-        std::cerr << "quellith-web: " << parsed.error << "\n" << "Try quellith-web --help." << std::endl;
+        std::cerr << "quellith-web: " << parsed.error << "\n"
+                  << "Try quellith-web --help." << std::endl;
         return WEB_EXIT_USAGE;
     }
     if (parsed.options.help) {

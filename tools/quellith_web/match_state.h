@@ -66,10 +66,10 @@ struct match_state {
     int32_t game_clock = 0;
     int32_t game_round = 0;
     int32_t game_pause_time = 0;
-    int32_t server_time = 0;   // of the last world state
-    int64_t world_states = 0;  // received so far
-    int32_t winning_team = 0;  // of the last game over, until a new game
-    int32_t last_scorer = 0;   // client id of the last goal's scorer
+    int32_t server_time = 0;  // of the last world state
+    int64_t world_states = 0; // received so far
+    int32_t winning_team = 0; // of the last game over, until a new game
+    int32_t last_scorer = 0;  // client id of the last goal's scorer
 
     std::deque<feed_line> feed;
     int64_t feed_seq = 0; // of the newest line ever added

@@ -42,15 +42,20 @@ json plain(const std::array<T, N>& values)
 
 json named(const auto& listing)
 {
-    return {{"id", listing.id}, {"name", text_to_utf8(listing.name)}, {"abbreviation", text_to_utf8(listing.abbreviation)}};
+    return {
+        {"id", listing.id}, {"name", text_to_utf8(listing.name)}, {"abbreviation", text_to_utf8(listing.abbreviation)}};
 }
 
 json container_json(const environment_object_listing& c)
 {
-    return {{"id", c.id},           {"type", c.type},
-            {"position", rounded(c.position)}, {"size", rounded(c.size)},
-            {"thickness", tenth(c.thickness)}, {"corner_size", tenth(c.corner_size)},
-            {"corner_segments", tenth(c.corner_segments)}, {"color", plain(c.color)},
+    return {{"id", c.id},
+            {"type", c.type},
+            {"position", rounded(c.position)},
+            {"size", rounded(c.size)},
+            {"thickness", tenth(c.thickness)},
+            {"corner_size", tenth(c.corner_size)},
+            {"corner_segments", tenth(c.corner_segments)},
+            {"color", plain(c.color)},
             {"visible", c.visible}};
 }
 
@@ -100,17 +105,14 @@ json client_json(const match_state::participant& who)
 json active_object_json(const match_state::active_object& object)
 {
     const active_object_listing& l = object.listing;
-    return {{"id", l.id},
-            {"type", l.type},
-            {"radius", tenth(l.radius)},
-            {"length", l.length},
-            {"size", rounded(l.size)},
-            {"pose", rounded(object.pose)}};
+    return {{"id", l.id},         {"type", l.type},          {"radius", tenth(l.radius)},
+            {"length", l.length}, {"size", rounded(l.size)}, {"pose", rounded(object.pose)}};
 }
 
 json player_json(const translation_player& p)
 {
-    return {{"id", p.id}, {"upper", rounded(p.upper_body)}, {"lower", rounded(p.lower_body)}, {"stick", rounded(p.stick)}};
+    return {
+        {"id", p.id}, {"upper", rounded(p.upper_body)}, {"lower", rounded(p.lower_body)}, {"stick", rounded(p.stick)}};
 }
 
 // "Warm-up" for round 0, then "Round n": the viewer is never told how many rounds the
@@ -122,16 +124,11 @@ std::string round_text(int32_t round)
 
 json game_json(const match_state& state)
 {
-    return {{"state", state.game_state},
-            {"state_word", game_state_word(state.game_state)},
-            {"clock", state.game_clock},
-            {"clock_text", seconds_to_string(state.game_clock, true)},
-            {"round", state.game_round},
-            {"round_text", round_text(state.game_round)},
-            {"pause_time", state.game_pause_time},
-            {"pause_text", seconds_to_string(state.game_pause_time, true)},
-            {"winning_team", state.winning_team},
-            {"last_scorer", state.last_scorer}};
+    return {{"state", state.game_state},           {"state_word", game_state_word(state.game_state)},
+            {"clock", state.game_clock},           {"clock_text", seconds_to_string(state.game_clock, true)},
+            {"round", state.game_round},           {"round_text", round_text(state.game_round)},
+            {"pause_time", state.game_pause_time}, {"pause_text", seconds_to_string(state.game_pause_time, true)},
+            {"winning_team", state.winning_team},  {"last_scorer", state.last_scorer}};
 }
 
 } // namespace
@@ -139,13 +136,20 @@ json game_json(const match_state& state)
 std::string game_state_word(int32_t game_state)
 {
     switch (game_state) {
-    case GAME_STATE_PAUSE: return "Paused";
-    case GAME_STATE_ROUND_OVER: return "Intermission";
-    case GAME_STATE_TEAM_POINT: return "Goal";
-    case GAME_STATE_GAME_OVER: return "Game over";
-    case GAME_STATE_COMPLETE_PAUSE: return "Paused";
-    case GAME_STATE_FACEOFF: return "Faceoff";
-    default: return "";
+    case GAME_STATE_PAUSE:
+        return "Paused";
+    case GAME_STATE_ROUND_OVER:
+        return "Intermission";
+    case GAME_STATE_TEAM_POINT:
+        return "Goal";
+    case GAME_STATE_GAME_OVER:
+        return "Game over";
+    case GAME_STATE_COMPLETE_PAUSE:
+        return "Paused";
+    case GAME_STATE_FACEOFF:
+        return "Faceoff";
+    default:
+        return "";
     }
 }
 

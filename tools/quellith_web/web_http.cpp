@@ -93,10 +93,11 @@ void web_http::add_replay_routes()
         commands.push_back({action, value.value_or(0)});
     };
     for (const char* action : {"play", "pause"}) {
-        server->Post(std::string("/api/replay/") + action, [command, action](const httplib::Request&, httplib::Response& response) {
-            command(action, std::nullopt);
-            response.status = 204;
-        });
+        server->Post(std::string("/api/replay/") + action,
+                     [command, action](const httplib::Request&, httplib::Response& response) {
+                         command(action, std::nullopt);
+                         response.status = 204;
+                     });
     }
     server->Post("/api/replay/speed", [command](const httplib::Request& request, httplib::Response& response) {
         std::optional<double> value = number_parameter(request, "value");
@@ -121,8 +122,10 @@ void web_http::add_replay_routes()
 bool web_http::start(const std::string& address, uint16_t port)
 {
     int bound = -1;
-    if (port == 0) bound = server->bind_to_any_port(address);
-    else if (server->bind_to_port(address, port)) bound = port;
+    if (port == 0)
+        bound = server->bind_to_any_port(address);
+    else if (server->bind_to_port(address, port))
+        bound = port;
     if (bound <= 0) {
         last_error = "cannot listen on " + address + ":" + std::to_string(port);
         return false;

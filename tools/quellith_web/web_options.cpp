@@ -35,7 +35,8 @@ bool store_seconds(int32_t& target, const std::string& text)
     double seconds = 0;
     const char* end = text.data() + text.size();
     auto [stop, failure] = std::from_chars(text.data(), end, seconds);
-    if (failure != std::errc{} || stop != end || !std::isfinite(seconds) || seconds < 0 || seconds > 86400) return false;
+    if (failure != std::errc{} || stop != end || !std::isfinite(seconds) || seconds < 0 || seconds > 86400)
+        return false;
     target = static_cast<int32_t>(std::lround(seconds * 1000));
     return true;
 }
@@ -55,7 +56,8 @@ const std::vector<value_option>& value_options()
         {"--http-address", [](web_options& o, const std::string& v) { return store_text(o.http_address, v); }},
         {"--http-port", [](web_options& o, const std::string& v) { return store_integer(o.http_port, v, 0, 65535); }},
         {"--rate", [](web_options& o, const std::string& v) { return store_integer(o.rate, v, 0, 1000); }},
-        {"--max-viewers", [](web_options& o, const std::string& v) { return store_integer(o.max_viewers, v, 1, 1000); }},
+        {"--max-viewers",
+         [](web_options& o, const std::string& v) { return store_integer(o.max_viewers, v, 1, 1000); }},
         {"--record", [](web_options& o, const std::string& v) { return store_text(o.record_path, v); }},
         {"--replay", [](web_options& o, const std::string& v) { return store_text(o.replay_path, v); }},
         {"--duration", [](web_options& o, const std::string& v) { return store_seconds(o.duration_ms, v); }},

@@ -55,9 +55,12 @@ int run_replay(const web_options& options, replay_player& player, web_feed& feed
     while (!stop && !over(options, started, process_clock::now())) {
         const int32_t now = process_clock::now();
         for (const replay_command& command : http.take_commands()) {
-            if (command.action == "play") player.play();
-            else if (command.action == "pause") player.pause();
-            else if (command.action == "speed") player.set_speed(command.value);
+            if (command.action == "play")
+                player.play();
+            else if (command.action == "pause")
+                player.pause();
+            else if (command.action == "speed")
+                player.set_speed(command.value);
             else if (command.action == "seek") {
                 player.seek(command.value);
                 rewritten = true;
