@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Runs clang-tidy's bugprone and performance checks (.clang-tidy) over the server's and
-# the tools' sources; any finding fails the script. The argument is a configured build
-# tree with compile_commands.json (default build/asan, as scripts/test.sh leaves it).
+# Checks that every C++ file is formatted as .clang-format says, then runs clang-tidy's
+# bugprone and performance checks (.clang-tidy) over the server's and the tools' sources;
+# a badly formatted file or any finding fails the script. Format a file with
+# `clang-format -i FILE`. The argument is a configured build tree with
+# compile_commands.json (default build/asan, as scripts/test.sh leaves it).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build/asan}"
 tidy="$(command -v clang-tidy-14 || command -v clang-tidy)"
+format="$(command -v clang-format-14 || command -v clang-format)"
 
 cd "$root"
+echo "Lint: formatting..."
+find src tools tests bench \( -name '*.cpp' -o -name '*.h' \) -not -path '*/node_modules/*' | sort |
+  xargs "$format" --dry-run --Werror
 echo "Lint: clang-tidy over src/ and tools/..."
 # clang-tidy's counts of the warnings it suppressed (system headers, disabled checks) are noise.
 find src tools -name '*.cpp' | sort |

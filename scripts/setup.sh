@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(build-essential cmake pkg-config dpkg-dev
           libode-dev libenet-dev libinih-dev angelscript-dev libirrlicht-dev
-          libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev clang-tidy
+          libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev clang-tidy clang-format
           libcpp-httplib-dev prometheus-cpp-dev nlohmann-json3-dev chromium)
 
 SUDO=""

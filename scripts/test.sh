@@ -2,7 +2,7 @@
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer
 # (warnings are errors), runs every test and the lint (scripts/lint.sh), then builds the
 # fuzz targets with clang and runs them for 60 s in all.
-# Extra arguments go to ctest (for example -R Config).
+# Extra arguments go to ctest (for example -R config).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 ode_root="$("$root/scripts/setup.sh" | tail -n1)"

@@ -186,7 +186,7 @@ private:
 
 // A sidecar that is not up yet (no reply, an error status) is asked again until it
 // answers; after that, ready is not repeated.
-TEST(Agones, ReadyIsRetriedUntilAnswered)
+TEST(agones, ReadyIsRetriedUntilAnswered)
 {
     sdk_stub stub({0, 503});
     agones_sdk sdk(stub.port(), {.health_interval = 1h, .ready_retry_interval = 10ms, .request_timeout = 1s});
@@ -199,7 +199,7 @@ TEST(Agones, ReadyIsRetriedUntilAnswered)
 
 // Health repeats at its interval while the loop turns and stops when the loop stalls,
 // so the orchestrator replaces a server whose loop hangs.
-TEST(Agones, HealthRepeatsOnlyWhileLoopTurns)
+TEST(agones, HealthRepeatsOnlyWhileLoopTurns)
 {
     sdk_stub stub;
     agones_sdk sdk(stub.port(), {.health_interval = 20ms, .ready_retry_interval = 1h, .request_timeout = 1s});
@@ -223,7 +223,7 @@ TEST(Agones, HealthRepeatsOnlyWhileLoopTurns)
 
 // A sidecar that never answers holds up neither the caller nor the shutdown beyond the
 // request timeouts.
-TEST(Agones, SilentSidecarDoesNotHoldUpShutdown)
+TEST(agones, SilentSidecarDoesNotHoldUpShutdown)
 {
     // A listening socket nobody accepts on: connections complete, replies never come.
     int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -249,7 +249,7 @@ TEST(Agones, SilentSidecarDoesNotHoldUpShutdown)
     close(listener);
 }
 
-TEST(Agones, PortFromEnvironment)
+TEST(agones, PortFromEnvironment)
 {
     struct example {
         const char* value; // null: unset
@@ -287,7 +287,7 @@ size_t thread_count(pid_t process)
 } // namespace
 
 // The real server in a fleet: ready once the host listens, shutdown when SIGTERM stops it.
-TEST(Agones, ServerReportsReadyAndShutdown)
+TEST(agones, ServerReportsReadyAndShutdown)
 {
     sdk_stub stub;
     scoped_work_dir dir;
@@ -310,7 +310,7 @@ TEST(Agones, ServerReportsReadyAndShutdown)
 }
 
 // Without the variable the server starts no SDK thread and makes no HTTP request.
-TEST(Agones, NoVariableNoHttp)
+TEST(agones, NoVariableNoHttp)
 {
     sdk_stub stub;
     scoped_work_dir dir;

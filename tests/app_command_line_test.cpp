@@ -10,7 +10,7 @@
 
 using namespace std::chrono_literals;
 
-TEST(CommandLine, ParsesOptionsAndIgnoresTheRest)
+TEST(command_line, ParsesOptionsAndIgnoresTheRest)
 {
     struct example {
         std::vector<const char*> arguments; // after the program name
@@ -50,7 +50,7 @@ TEST(CommandLine, ParsesOptionsAndIgnoresTheRest)
 }
 
 // --help and --version print and exit 0 without touching the working directory.
-TEST(CommandLine, HelpAndVersionPrintAndExit)
+TEST(command_line, HelpAndVersionPrintAndExit)
 {
     struct example {
         std::string argument;
@@ -73,7 +73,7 @@ TEST(CommandLine, HelpAndVersionPrintAndExit)
 }
 
 // An unknown argument is named on standard error; the server starts as without it.
-TEST(CommandLine, UnknownArgumentIsNamedAndIgnored)
+TEST(command_line, UnknownArgumentIsNamedAndIgnored)
 {
     scoped_work_dir dir;
     write_server_config(free_udp_port());

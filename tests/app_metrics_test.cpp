@@ -108,7 +108,7 @@ const char* const LOOP_STARTED = "Starting Engine Loop...\n";
 
 } // namespace
 
-TEST(MetricsEndpoint, OffByDefaultOpensNoPort)
+TEST(metrics_endpoint, OffByDefaultOpensNoPort)
 {
     scoped_work_dir dir;
     write_server_config(free_udp_port());
@@ -120,7 +120,7 @@ TEST(MetricsEndpoint, OffByDefaultOpensNoPort)
 }
 
 // A port already taken leaves the endpoint off; the match runs anyway.
-TEST(MetricsEndpoint, TakenPortIsReportedAndTheServerRuns)
+TEST(metrics_endpoint, TakenPortIsReportedAndTheServerRuns)
 {
     int taken = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -144,7 +144,7 @@ TEST(MetricsEndpoint, TakenPortIsReportedAndTheServerRuns)
     close(taken);
 }
 
-TEST(MetricsEndpoint, ScrapedDuringABotMatch)
+TEST(metrics_endpoint, ScrapedDuringABotMatch)
 {
     scoped_work_dir dir;
     std::filesystem::create_directories("data/mods/default");
@@ -219,7 +219,7 @@ TEST(MetricsEndpoint, ScrapedDuringABotMatch)
     stop(server);
 }
 
-TEST(MetricsEndpoint, SettingsAreOptionalKeys)
+TEST(metrics_endpoint, SettingsAreOptionalKeys)
 {
     struct example {
         const char* file;

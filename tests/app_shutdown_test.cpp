@@ -83,7 +83,7 @@ private:
 // An operator's Ctrl-C or a service manager's SIGTERM stops a running server cleanly:
 // exit status 0, every de-initialisation line, well within a second, with a player connected
 // who sees the disconnection within that second.
-TEST(Shutdown, SignalStopsRunningServerCleanly)
+TEST(shutdown, SignalStopsRunningServerCleanly)
 {
     for (int signal_number : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(signal_number));
@@ -117,7 +117,7 @@ TEST(Shutdown, SignalStopsRunningServerCleanly)
 
 // The first signal only asks; a second one, while a shutdown is under way (a mod hanging
 // in _deinitialize(), say), ends the process at once with that signal.
-TEST(Shutdown, SecondSignalEndsProcessAtOnce)
+TEST(shutdown, SecondSignalEndsProcessAtOnce)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(

@@ -42,7 +42,7 @@ std::string run_until_loop(const std::string& extra_config)
 
 // The optional mod key picks the mod the server starts with; a mod that is not there falls
 // back to the default mod as any missing mod does.
-TEST(Startup, ModKeyChoosesTheMod)
+TEST(startup, ModKeyChoosesTheMod)
 {
     struct mod_case {
         const char* config;
@@ -65,7 +65,7 @@ TEST(Startup, ModKeyChoosesTheMod)
 
 // A mod file that is a FIFO would block a reading open for ever: start-up goes on with the
 // default mod and reaches the loop.
-TEST(Startup, FifoModFileDoesNotHangStartUp)
+TEST(startup, FifoModFileDoesNotHangStartUp)
 {
     scoped_work_dir dir;
     write_marker_mods(dir);
@@ -79,7 +79,7 @@ TEST(Startup, FifoModFileDoesNotHangStartUp)
 
 // A directory where config.ini should be: the line names the problem and the process
 // exits with status 1 before it opens any port.
-TEST(Startup, UnreadableConfigurationExitsWithStatusOne)
+TEST(startup, UnreadableConfigurationExitsWithStatusOne)
 {
     scoped_work_dir dir;
     std::filesystem::create_directory("config.ini");

@@ -23,7 +23,7 @@ network_pose wire_pose(float x, float z, double yaw_degrees, double tilt_degrees
 
 } // namespace
 
-TEST(ClientToolController, HeadingFromTheServersEulerAngles)
+TEST(client_tool_controller, HeadingFromTheServersEulerAngles)
 {
     // Past 90 degrees the server's angles flip to (180, 180 - yaw, 180); the heading must not.
     for (double yaw : {0.0, 30.0, 89.0, 120.0, 179.0, -45.0, -150.0}) {
@@ -32,7 +32,7 @@ TEST(ClientToolController, HeadingFromTheServersEulerAngles)
     }
 }
 
-TEST(ClientToolController, SteersAtThePuckWithADeadBand)
+TEST(client_tool_controller, SteersAtThePuckWithADeadBand)
 {
     struct steer {
         const char* what;
@@ -90,7 +90,7 @@ TEST(ClientToolController, SteersAtThePuckWithADeadBand)
     }
 }
 
-TEST(ClientToolController, SweepsTheStickOnlyNearThePuck)
+TEST(client_tool_controller, SweepsTheStickOnlyNearThePuck)
 {
     const network_pose skater = wire_pose(0, 0, 0);
     const network_pose near_puck{0, 0, 60, 0, 0, 0};
@@ -107,7 +107,7 @@ TEST(ClientToolController, SweepsTheStickOnlyNearThePuck)
     EXPECT_EQ(chase_puck(skater, {0, 0, 1000, 0, 0, 0}, 200).stick_rotation, (std::array<float, 2>{0, 0}));
 }
 
-TEST(ClientToolController, SendsOnlyWhatChanged)
+TEST(client_tool_controller, SendsOnlyWhatChanged)
 {
     skater_input first;
     first.movement_state = MOVEMENT_STATE_FORWARD;

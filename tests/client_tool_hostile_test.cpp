@@ -7,7 +7,7 @@
 #include "quellith_client/client_options.h"
 #include "quellith_client/hostile_traffic.h"
 
-TEST(ClientToolHostile, SameSeedSameTraffic)
+TEST(client_tool_hostile, SameSeedSameTraffic)
 {
     hostile_traffic first(7), second(7), other(8);
     bool differs = false;
@@ -20,7 +20,7 @@ TEST(ClientToolHostile, SameSeedSameTraffic)
     EXPECT_TRUE(differs);
 }
 
-TEST(ClientToolHostile, EveryKindComesAndTheServersReaderCopes)
+TEST(client_tool_hostile, EveryKindComesAndTheServersReaderCopes)
 {
     hostile_traffic traffic(1);
     std::map<std::string, int> seen;
@@ -47,7 +47,7 @@ TEST(ClientToolHostile, EveryKindComesAndTheServersReaderCopes)
     EXPECT_GT(largest, 80000u); // an oversized chat line: 4 bytes a character
 }
 
-TEST(ClientToolHostile, HostileGoesAlone)
+TEST(client_tool_hostile, HostileGoesAlone)
 {
     parsed_options alone = parse_client_options({"--hostile", "200", "--seed", "9", "--duration", "5"});
     EXPECT_EQ(alone.error, "");

@@ -7,7 +7,7 @@
 
 using arguments = std::vector<std::string>;
 
-TEST(ClientToolOptions, DefaultsIdentifyAsTheCurrentBuild)
+TEST(client_tool_options, DefaultsIdentifyAsTheCurrentBuild)
 {
     parsed_options parsed = parse_client_options({});
     ASSERT_EQ(parsed.error, "");
@@ -19,7 +19,7 @@ TEST(ClientToolOptions, DefaultsIdentifyAsTheCurrentBuild)
     EXPECT_FALSE(parsed.options.dump || parsed.options.play || parsed.options.help);
 }
 
-TEST(ClientToolOptions, ValuesInBothSpellingsAndRepeatedSay)
+TEST(client_tool_options, ValuesInBothSpellingsAndRepeatedSay)
 {
     parsed_options parsed = parse_client_options(
         {"--host", "10.0.0.2", "--port=27600", "--name",       "ops",    "--build",    "100022", "--handedness",
@@ -42,13 +42,13 @@ TEST(ClientToolOptions, ValuesInBothSpellingsAndRepeatedSay)
     EXPECT_EQ(o.input_rate, 10);
 }
 
-TEST(ClientToolOptions, LoadRunsAMinuteUnlessToldOtherwise)
+TEST(client_tool_options, LoadRunsAMinuteUnlessToldOtherwise)
 {
     EXPECT_EQ(parse_client_options({"--load", "32"}).options.duration_ms, 60000);
     EXPECT_EQ(parse_client_options({"--load", "32", "--duration", "5"}).options.duration_ms, 5000);
 }
 
-TEST(ClientToolOptions, RefusedCommandLinesNameTheProblem)
+TEST(client_tool_options, RefusedCommandLinesNameTheProblem)
 {
     struct refused {
         arguments given;
@@ -77,7 +77,7 @@ TEST(ClientToolOptions, RefusedCommandLinesNameTheProblem)
     for (const refused& c : cases) EXPECT_EQ(parse_client_options(c.given).error, c.error) << c.given.front();
 }
 
-TEST(ClientToolOptions, HelpNamesEveryOption)
+TEST(client_tool_options, HelpNamesEveryOption)
 {
     EXPECT_TRUE(parse_client_options({"-h"}).options.help);
     const std::string help = client_help_text();

@@ -18,7 +18,7 @@ std::string line_of(const network_packet& built)
 
 } // namespace
 
-TEST(ClientToolText, OneLinePerMessage)
+TEST(client_tool_text, OneLinePerMessage)
 {
     translation_pack_update_message world;
     world.server_time = 990;
@@ -52,7 +52,7 @@ TEST(ClientToolText, OneLinePerMessage)
     for (const expected& c : cases) EXPECT_EQ(line_of(c.built), c.line);
 }
 
-TEST(ClientToolText, HostileTextCannotBreakTheLine)
+TEST(client_tool_text, HostileTextCannotBreakTheLine)
 {
     // A name with a line end and a terminal escape, quotes and backslashes.
     EXPECT_EQ(line_of(build_message(client_connected_message{2, "a\nb\x1b[2J\"\\"})),
@@ -61,7 +61,7 @@ TEST(ClientToolText, HostileTextCannotBreakTheLine)
               "CHAT_MESSAGE sender=1 kind=1 text=\"\\x0D\"");
 }
 
-TEST(ClientToolText, MessagesAClientDoesNotHandle)
+TEST(client_tool_text, MessagesAClientDoesNotHandle)
 {
     network_packet from_client = build_message(request_enter_gameplay_message{1, 1});
     EXPECT_EQ(line_of(from_client), "UNHANDLED");
@@ -69,7 +69,7 @@ TEST(ClientToolText, MessagesAClientDoesNotHandle)
     EXPECT_EQ(message_type_name(200), "UNKNOWN_200");
 }
 
-TEST(ClientToolText, WireTextAndUtf8)
+TEST(client_tool_text, WireTextAndUtf8)
 {
     struct pair {
         std::wstring wire;
@@ -93,7 +93,7 @@ TEST(ClientToolText, WireTextAndUtf8)
     EXPECT_EQ(utf8_to_text("\xC0\xAF"), (std::wstring{0xC0, 0xAF}));
 }
 
-TEST(ClientToolText, AnyBytesFromAServerMakeOneLine)
+TEST(client_tool_text, AnyBytesFromAServerMakeOneLine)
 {
     // Random messages of every type the client handles, cut anywhere: the dump must stay
     // one line per message whatever a broken or hostile server sends.

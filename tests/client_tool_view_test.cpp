@@ -24,7 +24,7 @@ game_view joined_view()
 
 } // namespace
 
-TEST(ClientToolView, FreePlacesFollowEntriesAndDepartures)
+TEST(client_tool_view, FreePlacesFollowEntriesAndDepartures)
 {
     game_view view = joined_view();
     EXPECT_EQ(view.free_places(), (places{{1, 2}, {2, 1}, {2, 2}}));
@@ -47,7 +47,7 @@ TEST(ClientToolView, FreePlacesFollowEntriesAndDepartures)
     EXPECT_EQ(view.free_places().size(), 4u);
 }
 
-TEST(ClientToolView, ClearedModForgetsItsContents)
+TEST(client_tool_view, ClearedModForgetsItsContents)
 {
     game_view view = joined_view();
     view.apply(active_object_listing{.id = 3, .type = ACTIVE_OBJECT_TYPE_PUCK});
@@ -57,7 +57,7 @@ TEST(ClientToolView, ClearedModForgetsItsContents)
     EXPECT_EQ(view.own_client_id, 5); // still us
 }
 
-TEST(ClientToolView, PuckFromListingThenWorldState)
+TEST(client_tool_view, PuckFromListingThenWorldState)
 {
     game_view view = joined_view();
     EXPECT_FALSE(view.puck_pose());
@@ -78,7 +78,7 @@ TEST(ClientToolView, PuckFromListingThenWorldState)
     EXPECT_EQ(view.puck_pose(), (network_pose{0, 0, 0, 0, 0, 0}));
 }
 
-TEST(ClientToolView, RefusedBuildIsRemembered)
+TEST(client_tool_view, RefusedBuildIsRemembered)
 {
     game_view view;
     view.apply(invalid_version_message{100023});
@@ -86,7 +86,7 @@ TEST(ClientToolView, RefusedBuildIsRemembered)
     EXPECT_FALSE(view.identified());
 }
 
-TEST(ClientToolStats, RatesAndGaps)
+TEST(client_tool_stats, RatesAndGaps)
 {
     link_stats stats;
     stats.on_message(0, 500, 5000); // before the start: not counted
@@ -111,7 +111,7 @@ TEST(ClientToolStats, RatesAndGaps)
               "bytes=320 seconds=1.0");
 }
 
-TEST(ClientToolStats, ALateDatagramIsNotAServerStep)
+TEST(client_tool_stats, ALateDatagramIsNotAServerStep)
 {
     link_stats stats;
     stats.start(0);
@@ -122,7 +122,7 @@ TEST(ClientToolStats, ALateDatagramIsNotAServerStep)
     EXPECT_EQ(stats.summary(40).longest_server_gap_ms, 66);
 }
 
-TEST(ClientToolStats, NothingReceivedIsAGapAsLongAsTheRun)
+TEST(client_tool_stats, NothingReceivedIsAGapAsLongAsTheRun)
 {
     link_stats stats;
     stats.start(0);

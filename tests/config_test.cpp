@@ -53,7 +53,7 @@ private:
 
 } // namespace
 
-TEST(Config, FreshStartWritesDefaultsAndReadsThemBack)
+TEST(config, FreshStartWritesDefaultsAndReadsThemBack)
 {
     scoped_work_dir dir;
     config_game g;
@@ -72,7 +72,7 @@ TEST(Config, FreshStartWritesDefaultsAndReadsThemBack)
 
 // The README's tables of [server] keys are rendered from the settings rows: a key added,
 // renamed or given another default there must be documented the same way.
-TEST(Config, ReadmeTablesComeFromTheSettings)
+TEST(config, ReadmeTablesComeFromTheSettings)
 {
     const std::string readme = read_file(source_dir() / "README.md");
     for (settings_doc table : {settings_doc::server_keys, settings_doc::client_cost_keys}) {
@@ -83,7 +83,7 @@ TEST(Config, ReadmeTablesComeFromTheSettings)
     }
 }
 
-TEST(Config, ValuesFromFile)
+TEST(config, ValuesFromFile)
 {
     struct config_case {
         const char* name;
@@ -144,7 +144,7 @@ TEST(Config, ValuesFromFile)
 
 // A present file without a key gives that key its read default, which for a few keys is not
 // what a new game holds; each kind of game reads only its own sections.
-TEST(Config, MissingKeysAndTheKindOfGame)
+TEST(config, MissingKeysAndTheKindOfGame)
 {
     struct kind_case {
         const char* what;
@@ -180,7 +180,7 @@ TEST(Config, MissingKeysAndTheKindOfGame)
     }
 }
 
-TEST(Config, OutOfRangeValuesAreReported)
+TEST(config, OutOfRangeValuesAreReported)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"[server]\ntick_rate=0\n", "Invalid tick_rate 0 in 'config.ini', using 30\n"},
@@ -198,7 +198,7 @@ TEST(Config, OutOfRangeValuesAreReported)
     }
 }
 
-TEST(Config, ModKeyNamesTheStartingMod)
+TEST(config, ModKeyNamesTheStartingMod)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"[server]\nname=Rink\n", "default"},        {"[server]\nmod=league\n", "league"},
@@ -219,7 +219,7 @@ TEST(Config, ModKeyNamesTheStartingMod)
 // A stored file that cannot be read is never replaced with defaults (they carry the public
 // admin password): the problem is named, loading fails so the server does not start, and
 // what is there stays exactly as it was.
-TEST(Config, UnreadableStoredFileIsLeftAloneAndStopsStartUp)
+TEST(config, UnreadableStoredFileIsLeftAloneAndStopsStartUp)
 {
     const std::string stored = "[server]\npassword=kept-secret\nport=27000\n";
     struct unreadable_case {
@@ -278,7 +278,7 @@ TEST(Config, UnreadableStoredFileIsLeftAloneAndStopsStartUp)
     }
 }
 
-TEST(Config, SaveThenReadKeepsEveryValueButFovFraction)
+TEST(config, SaveThenReadKeepsEveryValueButFovFraction)
 {
     scoped_work_dir dir;
     config_game first;
@@ -313,7 +313,7 @@ TEST(Config, SaveThenReadKeepsEveryValueButFovFraction)
     EXPECT_EQ(read.password, "secret");
 }
 
-TEST(Config, UnwritableDirectoryContinuesOnceWithValuesInMemory)
+TEST(config, UnwritableDirectoryContinuesOnceWithValuesInMemory)
 {
     scoped_work_dir dir;
     // A link into a missing directory can be neither read nor created, even as root.
@@ -328,7 +328,7 @@ TEST(Config, UnwritableDirectoryContinuesOnceWithValuesInMemory)
 
 // The file holds the administrator password: only its owner may read it, whatever the
 // umask, and a save over a file others could read closes it too.
-TEST(Config, WrittenFileIsReadableByItsOwnerOnly)
+TEST(config, WrittenFileIsReadableByItsOwnerOnly)
 {
     scoped_work_dir dir;
     const mode_t previous_umask = umask(0);
@@ -345,7 +345,7 @@ TEST(Config, WrittenFileIsReadableByItsOwnerOnly)
     EXPECT_EQ(read_file(dir.path() / "config.ini"), DEFAULT_CONFIG) << "the bytes stay the same";
 }
 
-TEST(Config, StartUpWarnsWhileThePasswordIsTheBuiltInOne)
+TEST(config, StartUpWarnsWhileThePasswordIsTheBuiltInOne)
 {
     const std::string warning = "Warning: the administrator password is the built-in default, which anybody can "
                                 "look up; set your own as password= in the [server] section of config.ini.\n";
@@ -379,7 +379,7 @@ TEST(Config, StartUpWarnsWhileThePasswordIsTheBuiltInOne)
 }
 
 // The script time limits are optional keys: read when present, never written.
-TEST(Config, ScriptLimitsAreOptionalKeys)
+TEST(config, ScriptLimitsAreOptionalKeys)
 {
     struct limit_case {
         const char* what;
@@ -411,7 +411,7 @@ TEST(Config, ScriptLimitsAreOptionalKeys)
 
 // The optional keys that bound what one client may cost: defaults when absent (a fresh
 // file never has them), the value when in range, the default and a line when not.
-TEST(Config, ClientLimitKeys)
+TEST(config, ClientLimitKeys)
 {
     struct limit_case {
         const char* file;

@@ -7,7 +7,7 @@
 
 // Lines arrive with their line end and printed text as it is; an inner capture takes the
 // text while it lives and the outer one goes on afterwards.
-TEST(Console, CapturedTextAndNestedCaptures)
+TEST(console, CapturedTextAndNestedCaptures)
 {
     captured_console outer;
     console_line("first");
@@ -25,7 +25,7 @@ TEST(Console, CapturedTextAndNestedCaptures)
 }
 
 // Lines written by a helper thread while the test thread writes stay whole.
-TEST(Console, LinesFromTwoThreadsStayWhole)
+TEST(console, LinesFromTwoThreadsStayWhole)
 {
     captured_console out;
     constexpr int LINES = 200;
@@ -48,7 +48,7 @@ TEST(Console, LinesFromTwoThreadsStayWhole)
 
 // A sink of one's own (a tool's log) gets the same text; an empty one restores standard
 // output, which a capture made afterwards replaces again.
-TEST(Console, ReplacedSinkAndRestore)
+TEST(console, ReplacedSinkAndRestore)
 {
     std::string got;
     set_console_sink([&got](std::string_view text) { got += text; });

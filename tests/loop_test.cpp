@@ -16,7 +16,7 @@ bool pass_ran(engine_instance& e)
 
 } // namespace
 
-TEST(Loop, ThrottleRunsAtMostOnePassPerInterval)
+TEST(loop, ThrottleRunsAtMostOnePassPerInterval)
 {
     test_game g;
     fake_clock clock(1000);
@@ -34,7 +34,7 @@ TEST(Loop, ThrottleRunsAtMostOnePassPerInterval)
     EXPECT_TRUE(pass_ran(e));
 }
 
-TEST(Loop, LatePassIsNotMadeUp)
+TEST(loop, LatePassIsNotMadeUp)
 {
     test_game g;
     fake_clock clock(500);
@@ -55,7 +55,7 @@ TEST(Loop, LatePassIsNotMadeUp)
 }
 
 // Hours into a run the clock no longer fits a float exactly; the cadence must not drift.
-TEST(Loop, ThrottleHoldsItsCadenceAfterDaysOfUptime)
+TEST(loop, ThrottleHoldsItsCadenceAfterDaysOfUptime)
 {
     test_game g;
     const int32_t three_days = 3 * 24 * 3600 * 1000 + 5; // far past a float's exact range

@@ -5,7 +5,7 @@
 #include "support/test_game.h"
 
 // The waiting loop must wake for whichever cadence comes first, never later.
-TEST(LoopWait, WakesForTheEarliestCadence)
+TEST(loop_wait, WakesForTheEarliestCadence)
 {
     struct wait_case {
         const char* what;
@@ -37,7 +37,7 @@ TEST(LoopWait, WakesForTheEarliestCadence)
 }
 
 // Around the wrap of the millisecond clock the deadlines still come out small.
-TEST(LoopWait, DeadlinesSurviveTheClockWrap)
+TEST(loop_wait, DeadlinesSurviveTheClockWrap)
 {
     test_game g;
     fake_clock clock(INT32_MIN + 2);

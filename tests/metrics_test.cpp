@@ -34,7 +34,7 @@ std::vector<uint64_t> cumulative_after(std::initializer_list<int64_t> values)
 
 } // namespace
 
-TEST(Metrics, HistogramBucketsAreCumulativeWithAnOverflow)
+TEST(metrics, HistogramBucketsAreCumulativeWithAnOverflow)
 {
     struct example {
         const char* why;
@@ -62,7 +62,7 @@ TEST(Metrics, HistogramBucketsAreCumulativeWithAnOverflow)
 
 // A pass's duration, lateness and script time pair its start with its end; script time
 // between passes counts only in the totals.
-TEST(Metrics, PassTimingPairsStartAndFinish)
+TEST(metrics, PassTimingPairsStartAndFinish)
 {
     server_metrics metrics;
     metrics.pass_finished(500); // no pass open: nothing counts
@@ -87,7 +87,7 @@ TEST(Metrics, PassTimingPairsStartAndFinish)
 }
 
 // The delay runs from the oldest world state queued to the host's next send, once.
-TEST(Metrics, WorldStateDelayRunsFromStampToTheNextSend)
+TEST(metrics, WorldStateDelayRunsFromStampToTheNextSend)
 {
     server_metrics metrics;
     metrics.host_sending(100); // nothing queued
@@ -100,7 +100,7 @@ TEST(Metrics, WorldStateDelayRunsFromStampToTheNextSend)
     EXPECT_EQ(metrics.world_state_send_delay.read().sum, 4000);
 }
 
-TEST(Metrics, TeamLabelsAreBounded)
+TEST(metrics, TeamLabelsAreBounded)
 {
     struct example {
         const wchar_t* name;
@@ -116,7 +116,7 @@ TEST(Metrics, TeamLabelsAreBounded)
     for (const example& e : examples) EXPECT_EQ(team_score_metrics::bounded_label(e.name), e.label);
 }
 
-TEST(Metrics, TeamScoresFollowTheTeamsUpToTheSlots)
+TEST(metrics, TeamScoresFollowTheTeamsUpToTheSlots)
 {
     struct side {
         int32_t id;
@@ -152,7 +152,7 @@ TEST(Metrics, TeamScoresFollowTheTeamsUpToTheSlots)
 
 // The whole exposition parses as the text format, with the families an operator's
 // dashboards and alerts use.
-TEST(Metrics, ExpositionParsesAsTheTextFormat)
+TEST(metrics, ExpositionParsesAsTheTextFormat)
 {
     server_metrics metrics;
     metrics.pass_started(0, 1500);
@@ -229,7 +229,7 @@ TEST(Metrics, ExpositionParsesAsTheTextFormat)
     EXPECT_EQ(document.value("process_start_time_seconds"), 1.7e9);
 }
 
-TEST(Metrics, ProcessFiguresComeFromTheKernel)
+TEST(metrics, ProcessFiguresComeFromTheKernel)
 {
     const process_figures figures = read_process_figures();
     EXPECT_GT(figures.cpu_seconds, 0.0);
@@ -240,7 +240,7 @@ TEST(Metrics, ProcessFiguresComeFromTheKernel)
     EXPECT_GT(figures.start_time_seconds, now - 86400);
 }
 
-TEST(MetricsParser, RejectsWhatTheTextFormatForbids)
+TEST(metrics_parser, RejectsWhatTheTextFormatForbids)
 {
     struct example {
         const char* why;
@@ -351,7 +351,7 @@ TEST_F(metrics_hooks, ScriptOutcomesAreCounted)
 }
 
 // The dashboard and the alert rules an operator imports use only metrics the server serves.
-TEST(Metrics, DeployFilesNameOnlyServedMetrics)
+TEST(metrics, DeployFilesNameOnlyServedMetrics)
 {
     std::set<std::string> served;
     for (const prometheus_family& family : parse_prometheus_text(metrics_text(server_metrics{}, {})).families) {

@@ -74,7 +74,7 @@ TEST_F(net_loopback, EachClientWithAPeerGetsItsOwnSend)
     EXPECT_FALSE(next_received()) << "exactly one send for the one peer";
 }
 
-TEST(NetFraming, NothingIsSentWithoutAHostOrPeer)
+TEST(net_framing, NothingIsSentWithoutAHostOrPeer)
 {
     test_game fixture;
     engine_instance& engine = fixture.engine();
@@ -86,7 +86,7 @@ TEST(NetFraming, NothingIsSentWithoutAHostOrPeer)
     EXPECT_FALSE(send_message(nullptr, announce_new_game_message{}));
 }
 
-TEST(NetFraming, ReceivedPacketIsCopiedWhole)
+TEST(net_framing, ReceivedPacketIsCopiedWhole)
 {
     const uint8_t wire[] = {64, 30, 0};
     ENetPacket* incoming = enet_packet_create(wire, sizeof wire, ENET_PACKET_FLAG_RELIABLE);

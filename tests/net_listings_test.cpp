@@ -34,7 +34,7 @@ bytes slice(const bytes& all, size_t from, size_t count)
 
 } // namespace
 
-TEST(NetListings, TeamListingSizeFollowsItsNames)
+TEST(net_listings, TeamListingSizeFollowsItsNames)
 {
     struct names {
         std::wstring name;
@@ -53,7 +53,7 @@ TEST(NetListings, TeamListingSizeFollowsItsNames)
     }
 }
 
-TEST(NetListings, TeamListingFromRecordWithUnsetColours)
+TEST(net_listings, TeamListingFromRecordWithUnsetColours)
 {
     team record;
     record.id = 2;
@@ -75,7 +75,7 @@ TEST(NetListings, TeamListingFromRecordWithUnsetColours)
     EXPECT_EQ(encoded, expected);
 }
 
-TEST(NetListings, ClientListingCarriesOnlyWhatTheClientHas)
+TEST(net_listings, ClientListingCarriesOnlyWhatTheClientHas)
 {
     client spectator;
     spectator.id = 4;
@@ -98,7 +98,7 @@ TEST(NetListings, ClientListingCarriesOnlyWhatTheClientHas)
               (bytes{28, 0, 0, 0, 5, 1, 0, 0, 0, 0, 20, 0, 0, 0, 1, 21, 0, 0, 0, 3, 22, 0, 0, 0, 9, 148}));
 }
 
-TEST(NetListings, ContainerTagsDependOnItsType)
+TEST(net_listings, ContainerTagsDependOnItsType)
 {
     struct container {
         int32_t type;
@@ -150,7 +150,7 @@ TEST(NetListings, ContainerTagsDependOnItsType)
     EXPECT_EQ(slice(encoded, 41, 17), (bytes{12, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255}));
 }
 
-TEST(NetListings, ActiveObjectLengthIsAWholeNumber)
+TEST(net_listings, ActiveObjectLengthIsAWholeNumber)
 {
     active_object_listing cylinder;
     cylinder.id = 6;
@@ -161,13 +161,13 @@ TEST(NetListings, ActiveObjectLengthIsAWholeNumber)
     EXPECT_EQ(encoded.size(), 5u + 5 + 5 + 5 + 5 + 13 + 13 + 1);
 }
 
-TEST(NetListings, EngineOptionsHaveNoId)
+TEST(net_listings, EngineOptionsHaveNoId)
 {
     engine_options_listing options{true, false, true, false};
     EXPECT_EQ(bytes_of(options), (bytes{66, 113, 1, 114, 0, 115, 1, 116, 0, 148}));
 }
 
-TEST(NetListings, RecordsBecomeTheirValues)
+TEST(net_listings, RecordsBecomeTheirValues)
 {
     position wing;
     wing.id = 3;
@@ -186,7 +186,7 @@ TEST(NetListings, RecordsBecomeTheirValues)
               (game_action_message{8, GAME_ACTION_TYPE_3D_SOUND, GAME_SOUND_PUCK_POST, {1, 2, 3, 4, 5, 6, 7, 8}}));
 }
 
-TEST(NetListings, StatisticPacketOfAClient)
+TEST(net_listings, StatisticPacketOfAClient)
 {
     client record;
     record.id = 3;

@@ -37,7 +37,7 @@ client_user_update_message decode_user_update(const bytes& content, bool* whole 
 
 } // namespace
 
-TEST(NetMessages, ExactBytes)
+TEST(net_messages, ExactBytes)
 {
     struct exact {
         const char* what;
@@ -92,7 +92,7 @@ TEST(NetMessages, ExactBytes)
     for (const exact& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
 }
 
-TEST(NetMessages, WorldStateRecordsHaveFixedSizes)
+TEST(net_messages, WorldStateRecordsHaveFixedSizes)
 {
     translation_pack_update_message world;
     world.active_objects.resize(2);
@@ -100,7 +100,7 @@ TEST(NetMessages, WorldStateRecordsHaveFixedSizes)
     EXPECT_EQ(build_message(world).getDataSize(), 1u + 4u + 29u * 2u + 77u * 3u + 1u);
 }
 
-TEST(NetMessages, TaggedListReadingRules)
+TEST(net_messages, TaggedListReadingRules)
 {
     bool whole = false;
 
@@ -135,7 +135,7 @@ TEST(NetMessages, TaggedListReadingRules)
     EXPECT_FALSE(trailing.leg_state.has_value());
 }
 
-TEST(NetMessages, ShortFixedFieldsKeepTheirDefaults)
+TEST(net_messages, ShortFixedFieldsKeepTheirDefaults)
 {
     network_packet packet = packet_of({50, 0, 0, 0, 3, 0, 0});
     client_message decoded = decode_client_message(packet);
@@ -146,7 +146,7 @@ TEST(NetMessages, ShortFixedFieldsKeepTheirDefaults)
     EXPECT_FALSE(packet);
 }
 
-TEST(NetMessages, HostileStatisticCountReadsAsNoValues)
+TEST(net_messages, HostileStatisticCountReadsAsNoValues)
 {
     const bytes cases[] = {
         {72, 0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0x80, 0x3F}, // negative
@@ -163,7 +163,7 @@ TEST(NetMessages, HostileStatisticCountReadsAsNoValues)
     }
 }
 
-TEST(NetMessages, TypesTheReceiverDoesNotHandleAreIgnored)
+TEST(net_messages, TypesTheReceiverDoesNotHandleAreIgnored)
 {
     const bytes cases[] = {
         {},               // nothing at all
@@ -179,7 +179,7 @@ TEST(NetMessages, TypesTheReceiverDoesNotHandleAreIgnored)
     EXPECT_TRUE(std::holds_alternative<std::monostate>(decode_server_message(to_server)));
 }
 
-TEST(NetMessages, ChatDecodesByDirection)
+TEST(net_messages, ChatDecodesByDirection)
 {
     network_packet from_client = build_message(chat_to_server_message{L"/pause"});
     client_message at_server = decode_client_message(from_client);
@@ -192,7 +192,7 @@ TEST(NetMessages, ChatDecodesByDirection)
     EXPECT_EQ(std::get<chat_to_client_message>(at_client), (chat_to_client_message{7, 1, L"hi"}));
 }
 
-TEST(NetMessages, CatalogueGivesChannelAndDelivery)
+TEST(net_messages, CatalogueGivesChannelAndDelivery)
 {
     for (const network_message_info& info : NETWORK_MESSAGES) {
         bool world_state = info.type == NETWORK_MESSAGE_TYPE_TRANSLATION_PACK_UPDATE;

@@ -20,7 +20,7 @@ network_packet packet_of(const bytes& content)
 
 } // namespace
 
-TEST(NetPacket, InsertionEncodings)
+TEST(net_packet, InsertionEncodings)
 {
     struct encoding {
         const char* what;
@@ -56,7 +56,7 @@ TEST(NetPacket, InsertionEncodings)
     }
 }
 
-TEST(NetPacket, ExtractionDecodings)
+TEST(net_packet, ExtractionDecodings)
 {
     {
         network_packet packet = packet_of({0, 0, 0, 1, 0, 1, 0, 0x41});
@@ -81,7 +81,7 @@ TEST(NetPacket, ExtractionDecodings)
     }
 }
 
-TEST(NetPacket, ShortReadLeavesDestinationAndStaysInvalid)
+TEST(net_packet, ShortReadLeavesDestinationAndStaysInvalid)
 {
     network_packet packet = packet_of({1, 2, 3});
     int32_t value = 77;
@@ -98,7 +98,7 @@ TEST(NetPacket, ShortReadLeavesDestinationAndStaysInvalid)
     EXPECT_TRUE(flag);
 }
 
-TEST(NetPacket, HostileStringCountsNeitherAllocateNorWrap)
+TEST(net_packet, HostileStringCountsNeitherAllocateNorWrap)
 {
     struct hostile {
         const char* what;
@@ -125,7 +125,7 @@ TEST(NetPacket, HostileStringCountsNeitherAllocateNorWrap)
     }
 }
 
-TEST(NetPacket, ZeroTerminatedExtractionStaysInsideTheArray)
+TEST(net_packet, ZeroTerminatedExtractionStaysInsideTheArray)
 {
     network_packet packet = packet_of({0, 0, 0, 5, 'h', 'e', 'l', 'l', 'o', 0, 0, 0, 1, 0, 0, 0, 0xE9});
     char small[4] = {'x', 'x', 'x', 'x'};
@@ -141,7 +141,7 @@ TEST(NetPacket, ZeroTerminatedExtractionStaysInsideTheArray)
     EXPECT_STREQ(untouched, "ab") << "nothing is written for an empty string";
 }
 
-TEST(NetPacket, LifecycleOfTheBuffer)
+TEST(net_packet, LifecycleOfTheBuffer)
 {
     network_packet packet;
     EXPECT_EQ(packet.getDataSize(), 0u);
@@ -166,7 +166,7 @@ TEST(NetPacket, LifecycleOfTheBuffer)
     EXPECT_EQ(packet.getDataSize(), 0u);
 }
 
-TEST(NetPacket, EveryTypeRoundTrips)
+TEST(net_packet, EveryTypeRoundTrips)
 {
     network_packet packet;
     packet << true << int8_t{-5} << uint8_t{250} << int16_t{-300} << uint16_t{60000} << int32_t{-123456}

@@ -129,12 +129,12 @@ void expect_round_trips(const std::vector<variant>& samples, decoder decode)
 
 } // namespace
 
-TEST(NetRoundTrip, EveryServerMessageParsesBackOnTheClient)
+TEST(net_round_trip, EveryServerMessageParsesBackOnTheClient)
 {
     expect_round_trips(server_samples(), decode_server_message);
 }
 
-TEST(NetRoundTrip, EveryClientMessageParsesBackOnTheServer)
+TEST(net_round_trip, EveryClientMessageParsesBackOnTheServer)
 {
     expect_round_trips(client_samples(), decode_client_message);
 }

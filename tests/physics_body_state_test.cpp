@@ -9,7 +9,7 @@
 
 namespace {
 
-class BodyState : public testing::Test {
+class body_state : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -30,7 +30,7 @@ protected:
     physics_object* neighbour = nullptr;
 };
 
-TEST_F(BodyState, BrokenBodyIsFoundAndPutBackAtRest)
+TEST_F(body_state, BrokenBodyIsFoundAndPutBackAtRest)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
@@ -58,7 +58,7 @@ TEST_F(BodyState, BrokenBodyIsFoundAndPutBackAtRest)
     EXPECT_FALSE(puck->first_collisions.empty());
 }
 
-TEST_F(BodyState, EachPartOfTheStateCounts)
+TEST_F(body_state, EachPartOfTheStateCounts)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     void (*breakers[])(dBodyID, double) = {

@@ -18,7 +18,7 @@ struct kind_case {
     const char* why;
 };
 
-TEST(ContactRules, PairKindsFollowTheOverrideOrder)
+TEST(contact_rules, PairKindsFollowTheOverrideOrder)
 {
     const kind_case cases[] = {
         {COLLISION_GROUP_NONE, COLLISION_GROUP_NONE, 0, "no rule"},
@@ -57,7 +57,7 @@ struct surface_case {
     double mu, bounce, bounce_vel, soft_erp, soft_cfm;
 };
 
-TEST(ContactRules, SurfacePerKind)
+TEST(contact_rules, SurfacePerKind)
 {
     // The golden match (match_golden_test.cpp) makes kinds 1 to 4, 7 and 8 and pins their
     // surfaces through the poses. Left here: the kinds it never makes (skater and boards,
@@ -91,7 +91,7 @@ TEST(ContactRules, SurfacePerKind)
     }
 }
 
-TEST(ContactRules, KindZeroMixesBothMaterials)
+TEST(contact_rules, KindZeroMixesBothMaterials)
 {
     physics_material one, two;
     one.mode = dContactBounce | dContactMu2;
@@ -121,9 +121,9 @@ TEST(ContactRules, KindZeroMixesBothMaterials)
 
 // --- Which pairs touch at all ---
 
-class ContactPasses : public testing::Test {
+class contact_passes : public testing::Test {
 protected:
-    ContactPasses() : physics(*server.instance().physics) {}
+    contact_passes() : physics(*server.instance().physics) {}
 
     struct part {
         dSpaceID physics_instance::*space;
@@ -163,7 +163,7 @@ protected:
 
 enum class touch { none, first_is_o1, second_is_o1 };
 
-TEST_F(ContactPasses, TableOfPairs)
+TEST_F(contact_passes, TableOfPairs)
 {
     using p = physics_instance;
     struct row {
@@ -299,7 +299,7 @@ TEST_F(ContactPasses, TableOfPairs)
     }
 }
 
-TEST_F(ContactPasses, EngineOptionsOpenTheirPasses)
+TEST_F(contact_passes, EngineOptionsOpenTheirPasses)
 {
     server.engine().tool_player_collisions = true;
     place({&physics_instance::space_players, COLLISION_GROUP_PLAYER, 1},
@@ -318,7 +318,7 @@ TEST_F(ContactPasses, EngineOptionsOpenTheirPasses)
 
 // Static pieces that overlap for good (a net's pieces, neighbouring boards) are not
 // tested against each other; a static object whose records are read still is.
-TEST_F(ContactPasses, StaticPairsAreRecordedOnlyWhereTheyAreRead)
+TEST_F(contact_passes, StaticPairsAreRecordedOnlyWhereTheyAreRead)
 {
     physics_object* goal = physics.create_cube(0, 0, 0, 2, 2, 2, 0);
     physics_object* post = physics.create_cube(0, 1, 0, 2, 2, 2, 0);
@@ -337,7 +337,7 @@ TEST_F(ContactPasses, StaticPairsAreRecordedOnlyWhereTheyAreRead)
 
 // --- The surfaces really reach ODE ---
 
-TEST_F(ContactPasses, GoalSensorRecordsAPuckWithoutStoppingIt)
+TEST_F(contact_passes, GoalSensorRecordsAPuckWithoutStoppingIt)
 {
     physics.set_gravity(0, 0, 0);
     physics_object* sensor = physics.create_cube(0, 0, 0, 2, 2, 2, 0);
@@ -355,7 +355,7 @@ TEST_F(ContactPasses, GoalSensorRecordsAPuckWithoutStoppingIt)
     EXPECT_NEAR(dBodyGetLinearVel(puck->body)[0], 100, 0.5);
 }
 
-TEST_F(ContactPasses, PuckSlidesAlongTheBoardsWithoutFriction)
+TEST_F(contact_passes, PuckSlidesAlongTheBoardsWithoutFriction)
 {
     physics_object* boards = physics.create_plane(0, 1, 0, 0);
     dress(boards, {&physics_instance::space_environment, COLLISION_GROUP_ENVIRONMENT, 1});

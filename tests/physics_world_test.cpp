@@ -11,7 +11,7 @@
 namespace {
 
 // A bare physics world without a game: server rules, no engine options.
-class PhysicsWorld : public testing::Test {
+class physics_world : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -31,7 +31,7 @@ protected:
     std::string startup_output;
 };
 
-TEST_F(PhysicsWorld, StartsWithTheGameSettings)
+TEST_F(physics_world, StartsWithTheGameSettings)
 {
     EXPECT_EQ(startup_output, "===============================\nInitializing Physics...\n"
                               "===============================\n0\n");
@@ -51,7 +51,7 @@ TEST_F(PhysicsWorld, StartsWithTheGameSettings)
     EXPECT_EQ(physics.gravity_y, -10.0f);
 }
 
-TEST_F(PhysicsWorld, IdsCountPerKindFromOne)
+TEST_F(physics_world, IdsCountPerKindFromOne)
 {
     ASSERT_NE(physics.default_material, nullptr);
     EXPECT_EQ(physics.default_material->id, 1);
@@ -77,7 +77,7 @@ TEST_F(PhysicsWorld, IdsCountPerKindFromOne)
     EXPECT_EQ(physics.create_cube(0, 0, 0, 1, 1, 1, 0)->id, 3);
 }
 
-TEST_F(PhysicsWorld, NewMaterialHoldsTheDefaults)
+TEST_F(physics_world, NewMaterialHoldsTheDefaults)
 {
     physics_material* material = physics.create_material();
     EXPECT_EQ(material->mode, dContactBounce | dContactSoftCFM);
@@ -90,7 +90,7 @@ TEST_F(PhysicsWorld, NewMaterialHoldsTheDefaults)
     EXPECT_EQ(material->owner, &physics);
 }
 
-TEST_F(PhysicsWorld, BallJointIsAnchoredBesideTheFirstBody)
+TEST_F(physics_world, BallJointIsAnchoredBesideTheFirstBody)
 {
     physics_object* a = physics.create_sphere(1, 2, 3, 0.5f, 1);
     physics_object* b = physics.create_sphere(1, 4, 3, 0.5f, 1);
@@ -104,7 +104,7 @@ TEST_F(PhysicsWorld, BallJointIsAnchoredBesideTheFirstBody)
     EXPECT_EQ(dJointGetBody(ball->joint, 1), b->body);
 }
 
-TEST_F(PhysicsWorld, CylinderCollidesAlongZAndWeighsAlongX)
+TEST_F(physics_world, CylinderCollidesAlongZAndWeighsAlongX)
 {
     physics_object* cylinder = physics.create_cylinder(0, 0, 0, 2, 6, 3);
     dReal radius = 0, length = 0;
@@ -121,7 +121,7 @@ TEST_F(PhysicsWorld, CylinderCollidesAlongZAndWeighsAlongX)
     EXPECT_NEAR(mass.I[2 * 4 + 2], 3 * (4 / 4.0 + 9 / 12.0), 1e-9);
 }
 
-TEST_F(PhysicsWorld, MassZeroShapeIsStaticAndStillCollides)
+TEST_F(physics_world, MassZeroShapeIsStaticAndStillCollides)
 {
     physics_object* ledge = physics.create_cube(0, 0, 0, 4, 1, 4, 0);
     physics_object* ball = physics.create_sphere(0, 0.9f, 0, 0.5f, 1);
@@ -139,7 +139,7 @@ TEST_F(PhysicsWorld, MassZeroShapeIsStaticAndStillCollides)
     EXPECT_TRUE(names(ledge->second_collisions, ball));
 }
 
-TEST_F(PhysicsWorld, SetSpaceLeavesTheObjectInOneSpace)
+TEST_F(physics_world, SetSpaceLeavesTheObjectInOneSpace)
 {
     physics_object* object = physics.create_sphere(0, 0, 0, 1, 0);
     object->set_space(physics.space_ground);
@@ -150,7 +150,7 @@ TEST_F(PhysicsWorld, SetSpaceLeavesTheObjectInOneSpace)
     EXPECT_EQ(dSpaceGetNumGeoms(physics.space_players), 1);
 }
 
-TEST_F(PhysicsWorld, RecordsLastUntilTheNextStep)
+TEST_F(physics_world, RecordsLastUntilTheNextStep)
 {
     physics_object* ice = physics.create_plane(0, 1, 0, 0);
     physics_object* puck = physics.create_cylinder(0, 0.2f, 0, 1, 0.5f, 1);
@@ -173,7 +173,7 @@ TEST_F(PhysicsWorld, RecordsLastUntilTheNextStep)
     EXPECT_TRUE(ice->second_collisions.empty());
 }
 
-TEST_F(PhysicsWorld, UnloadedObjectLeavesNoRecordBehind)
+TEST_F(physics_world, UnloadedObjectLeavesNoRecordBehind)
 {
     physics_object* ice = physics.create_plane(0, 1, 0, 0);
     physics_object* puck = physics.create_sphere(0, 0.4f, 0, 0.5f, 1);
@@ -194,7 +194,7 @@ TEST_F(PhysicsWorld, UnloadedObjectLeavesNoRecordBehind)
     EXPECT_EQ(dSpaceGetNumGeoms(physics.space_active_objects), 1);
 }
 
-TEST_F(PhysicsWorld, UnloadOfAnUnlistedRecordOnlyFreesIt)
+TEST_F(physics_world, UnloadOfAnUnlistedRecordOnlyFreesIt)
 {
     auto* stray_object = new physics_object();
     stray_object->owner = &physics;
@@ -206,7 +206,7 @@ TEST_F(PhysicsWorld, UnloadOfAnUnlistedRecordOnlyFreesIt)
     EXPECT_TRUE(physics.objects.empty());
 }
 
-TEST_F(PhysicsWorld, UnloadObjectsKeepsMaterials)
+TEST_F(physics_world, UnloadObjectsKeepsMaterials)
 {
     physics.create_sphere(0, 0, 0, 1, 1);
     physics.create_plane(0, 1, 0, 0);
@@ -217,7 +217,7 @@ TEST_F(PhysicsWorld, UnloadObjectsKeepsMaterials)
     EXPECT_EQ(dSpaceGetNumGeoms(physics.space_default), 0);
 }
 
-TEST_F(PhysicsWorld, DroppedBoxComesToRestOnThePlane)
+TEST_F(physics_world, DroppedBoxComesToRestOnThePlane)
 {
     physics_object* ice = physics.create_plane(0, 1, 0, 0);
     physics_object* box = physics.create_cube(0, 3, 0, 1, 1, 1, 1);
@@ -235,7 +235,7 @@ TEST_F(PhysicsWorld, DroppedBoxComesToRestOnThePlane)
     EXPECT_FALSE(box->first_collisions.empty());
 }
 
-TEST_F(PhysicsWorld, TearsDownCompletely)
+TEST_F(physics_world, TearsDownCompletely)
 {
     physics.create_sphere(0, 0, 0, 1, 1);
     physics.create_ball(0, 0, 0, physics.create_sphere(0, 2, 0, 1, 1), nullptr);
@@ -249,7 +249,7 @@ TEST_F(PhysicsWorld, TearsDownCompletely)
     physics.process(); // a stopped world ignores the loop
 }
 
-TEST(PhysicsWorldMessages, OdeReportsReachTheConsoleInOurWords)
+TEST(physics_world_messages, OdeReportsReachTheConsoleInOurWords)
 {
     physics_instance physics;
     captured_console out;
@@ -259,7 +259,7 @@ TEST(PhysicsWorldMessages, OdeReportsReachTheConsoleInOurWords)
     EXPECT_NE(output.find("Physics message 3: LCP internal error, s <= 0 (s=-1.0000e+00)\n"), std::string::npos);
 }
 
-TEST(PhysicsWorldClient, ClientWorldHasNoGravityAndNoContacts)
+TEST(physics_world_client, ClientWorldHasNoGravityAndNoContacts)
 {
     test_game server_game;
     game_instance& instance = server_game.instance();
@@ -286,7 +286,7 @@ TEST(PhysicsWorldClient, ClientWorldHasNoGravityAndNoContacts)
 namespace {
 
 // Sizes and places come from mods; a NaN or a body without volume must not reach ODE.
-TEST_F(PhysicsWorld, UnusableNumbersFromModsAreReplacedAndReported)
+TEST_F(physics_world, UnusableNumbersFromModsAreReplacedAndReported)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     captured_console out;

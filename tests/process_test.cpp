@@ -9,7 +9,7 @@
 
 // The real server binary started in an empty working directory: it writes config.ini
 // (for its owner's eyes only) and prints its start-up lines in order before entering its loop.
-TEST(Process, FreshStartInEmptyDirectory)
+TEST(process, FreshStartInEmptyDirectory)
 {
     scoped_work_dir dir;
     std::string command = std::string("timeout -s KILL 3 ") + QUELLITH_SERVER_BINARY + " 2>&1 | head -n 8";

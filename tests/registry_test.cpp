@@ -32,7 +32,7 @@ struct numbered {
 } // namespace
 
 // At the top of the range a counter starts again from 1 and skips every id still held.
-TEST(Registry, NextIdWrapsAtTheTopPastIdsInUse)
+TEST(registry, NextIdWrapsAtTheTopPastIdsInUse)
 {
     struct id_case {
         const char* name;
@@ -66,7 +66,7 @@ TEST(Registry, NextIdWrapsAtTheTopPastIdsInUse)
 // Every kind takes its ids that way: with its counter just below the top and its first
 // record (and any made before, such as the default material) still there, the next record
 // gets the top id and the one after it the first id above those.
-TEST(Registry, EveryCounterWrapsPastIdsInUse)
+TEST(registry, EveryCounterWrapsPastIdsInUse)
 {
     test_game g;
     engine_instance& e = g.engine();
@@ -105,7 +105,7 @@ TEST(Registry, EveryCounterWrapsPastIdsInUse)
     }
 }
 
-TEST(Registry, FirstIdOfEveryKindIsOne)
+TEST(registry, FirstIdOfEveryKindIsOne)
 {
     test_game g;
     engine_instance& e = g.engine();
@@ -117,7 +117,7 @@ TEST(Registry, FirstIdOfEveryKindIsOne)
     EXPECT_EQ(e.create_team()->id, 2);
 }
 
-TEST(Registry, IdsAreNotReusedAndUnloadedIdsAreNotFound)
+TEST(registry, IdsAreNotReusedAndUnloadedIdsAreNotFound)
 {
     test_game g;
     engine_instance& e = g.engine();
@@ -135,7 +135,7 @@ TEST(Registry, IdsAreNotReusedAndUnloadedIdsAreNotFound)
     EXPECT_EQ(e.get_client_by_id(0), nullptr);
 }
 
-TEST(Registry, ClientsGetOneStatisticValuePerDefinition)
+TEST(registry, ClientsGetOneStatisticValuePerDefinition)
 {
     test_game g;
     engine_instance& e = g.engine();

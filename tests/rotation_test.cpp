@@ -18,7 +18,7 @@ struct scalar_case {
     double tolerance;
 };
 
-TEST(Rotation, ScalarHelpersGiveTheGameValues)
+TEST(rotation, ScalarHelpersGiveTheGameValues)
 {
     const scalar_case cases[] = {
         {"max_float clamps above", max_float(2, 1.5707964f), 1.5707964f, 0},
@@ -53,7 +53,7 @@ vector3df quaternion_to_euler(double w, double x, double y, double z)
     return euler;
 }
 
-TEST(Rotation, VectorHelpersGiveTheGameValues)
+TEST(rotation, VectorHelpersGiveTheGameValues)
 {
     float half = 0.5f;
     irr::core::matrix4 identity;
@@ -78,7 +78,7 @@ TEST(Rotation, VectorHelpersGiveTheGameValues)
 
 // A pitch of exactly a right angle puts the sine a rounding error above 1; the angle sent
 // to clients must still be a number.
-TEST(Rotation, QuaternionToEulerStaysFiniteAtARightAnglePitch)
+TEST(rotation, QuaternionToEulerStaysFiniteAtARightAnglePitch)
 {
     double half_sqrt2 = std::sqrt(0.5);
     vector3df euler = quaternion_to_euler(half_sqrt2, 0, half_sqrt2, 0);
@@ -86,7 +86,7 @@ TEST(Rotation, QuaternionToEulerStaysFiniteAtARightAnglePitch)
     EXPECT_NEAR(euler.Y, 90, 1e-3);
 }
 
-TEST(Rotation, BodyAnglesOfAnUnrotatedBodyAreZero)
+TEST(rotation, BodyAnglesOfAnUnrotatedBodyAreZero)
 {
     dInitODE2(0);
     dWorldID world = dWorldCreate();
@@ -111,7 +111,7 @@ TEST(Rotation, BodyAnglesOfAnUnrotatedBodyAreZero)
     dCloseODE();
 }
 
-TEST(Rotation, RadianDifferenceIsTracedOnTheConsole)
+TEST(rotation, RadianDifferenceIsTracedOnTheConsole)
 {
     captured_console out;
     vector3df result = get_difference_between_radian_angles({90, 0, 0}, {0, 0, 0});

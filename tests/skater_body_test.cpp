@@ -70,7 +70,7 @@ bool touches_any(const physics_object* part, const std::vector<physics_object*>&
 
 } // namespace
 
-TEST(SkaterBody, SpawnLayoutMirrorsWithHandedness)
+TEST(skater_body, SpawnLayoutMirrorsWithHandedness)
 {
     for (const layout_case& c : layout_cases) {
         test_game game;
@@ -89,7 +89,7 @@ TEST(SkaterBody, SpawnLayoutMirrorsWithHandedness)
     }
 }
 
-TEST(SkaterBody, BuildsPartsMaterialsAndJointsInOneStep)
+TEST(skater_body, BuildsPartsMaterialsAndJointsInOneStep)
 {
     test_game game;
     physics_instance& physics = *game.instance().physics;
@@ -112,7 +112,7 @@ TEST(SkaterBody, BuildsPartsMaterialsAndJointsInOneStep)
     EXPECT_LT(dBodyGetLinearVel(skater->lower_body->body)[1], 0);
 }
 
-TEST(SkaterBody, YawTurnsEveryBodyButNotTheLayout)
+TEST(skater_body, YawTurnsEveryBodyButNotTheLayout)
 {
     test_game game;
     player* skater = game.engine().create_player();

@@ -113,7 +113,7 @@ TEST_F(skater_rink, ScrumOfSweepingSticksKeepsEverySkaterWhole)
     EXPECT_LT(worst_gap, 2);
 }
 
-TEST(PhysicsIslands, JointRowsByKind)
+TEST(physics_islands, JointRowsByKind)
 {
     dInitODE2(0);
     dWorldID world = dWorldCreate();

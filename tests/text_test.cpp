@@ -4,7 +4,7 @@
 
 #include "common/text.h"
 
-TEST(Text, WideToNarrowReplacesEachNonAsciiCharacterOnce)
+TEST(text, WideToNarrowReplacesEachNonAsciiCharacterOnce)
 {
     const wchar_t pair[] = {L'a', 0x00E9, 0xD83D, 0xDE00, 0};
     EXPECT_EQ(std_wide_to_narrow(pair), "a??");
@@ -14,7 +14,7 @@ TEST(Text, WideToNarrowReplacesEachNonAsciiCharacterOnce)
     EXPECT_EQ(std_wide_to_narrow(lone_high), "?b");
 }
 
-TEST(Text, NarrowToWideKeepsEveryByteAsLatin1)
+TEST(text, NarrowToWideKeepsEveryByteAsLatin1)
 {
     std::wstring wide = wide_std_string("a\xE9\xFF");
     ASSERT_EQ(wide.size(), 3u);
@@ -22,7 +22,7 @@ TEST(Text, NarrowToWideKeepsEveryByteAsLatin1)
     EXPECT_EQ(wide[2], static_cast<wchar_t>(0xFF));
 }
 
-TEST(Text, SecondsToString)
+TEST(text, SecondsToString)
 {
     struct {
         int32_t seconds;
@@ -35,7 +35,7 @@ TEST(Text, SecondsToString)
     for (auto& c : cases) EXPECT_EQ(seconds_to_string(c.seconds, c.long_form), c.text) << c.seconds;
 }
 
-TEST(Text, ConsoleEscapingKeepsClientTextOnOneLine)
+TEST(text, ConsoleEscapingKeepsClientTextOnOneLine)
 {
     using namespace std::string_literals;
     struct {
