@@ -104,9 +104,15 @@ void server_metrics::script_call_finished(int64_t duration_us)
 void server_metrics::physics_step_finished(physics_stepping stepping, int64_t largest_rows, int64_t duration_us)
 {
     switch (stepping) {
-    case physics_stepping::full: full_steps.add(); break;
-    case physics_stepping::split: split_steps.add(); break;
-    case physics_stepping::iterative: iterative_steps.add(); break;
+    case physics_stepping::full:
+        full_steps.add();
+        break;
+    case physics_stepping::split:
+        split_steps.add();
+        break;
+    case physics_stepping::iterative:
+        iterative_steps.add();
+        break;
     }
     largest_island_rows.set(largest_rows);
     physics_step_duration.observe(std::max<int64_t>(0, duration_us));
