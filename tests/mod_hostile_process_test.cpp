@@ -97,8 +97,8 @@ TEST(mod_hostile_process, PlayersKeepTheWorldWhileTheServerStopsAHostileMod)
     std::string load = players.get();
 
     EXPECT_NE(admin.find("ops - Reload Mod"), std::string::npos) << admin;
-    // A stuck callback used to hold every pass for seconds; now a pass waits for it at
-    // most the pass budget. The gap is the one the server's own timestamps show, so a
+    // A stuck callback must not hold every pass for seconds: a pass waits for it at most
+    // the pass budget. The gap is the one the server's own timestamps show, so a
     // client process starved of the processor on a busy machine does not count.
     EXPECT_GT(number_after(load, "world_states="), 0) << load;
     double gap = number_after(load, "server_gap_ms=");

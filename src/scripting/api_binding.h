@@ -208,7 +208,7 @@ int register_function(AngelScript::asIScriptEngine* engine, const char* type, co
 }
 
 // "int id" becomes the accessor pair "int get_id() property" / "void set_id(int) property":
-// scripts read and assign `x.id` exactly as before.
+// scripts read and assign `x.id` as a plain member.
 template <auto Field>
 void register_field(AngelScript::asIScriptEngine* engine, const char* type, const std::string& value_type,
                     const std::string& name)
@@ -221,7 +221,7 @@ void register_field(AngelScript::asIScriptEngine* engine, const char* type, cons
 }
 
 // "physics_object @_physics_object" becomes "physics_object @get__physics_object() property":
-// readable as before, and a script that assigns it gets a build error.
+// scripts read it as a member, and a script that assigns it gets a build error.
 template <auto Field>
 void register_handle_field(AngelScript::asIScriptEngine* engine, const char* type, const std::string& handle_type,
                            const std::string& name)
