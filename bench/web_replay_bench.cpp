@@ -22,12 +22,7 @@ std::vector<recorded_entry> full_match()
 {
     std::ostringstream out;
     recording_writer writer(out, 0);
-    auto put = [&](int32_t ms, const auto& message) {
-        network_packet packet = build_message(message);
-        packet << static_cast<uint8_t>(0);
-        writer.message(ms, network_message_info_of(std::decay_t<decltype(message)>::TYPE).channel, packet.getData(),
-                       packet.getDataSize());
-    };
+    auto put = [&](int32_t ms, const auto& message) { writer.server_message(ms, message); };
     for (int32_t id : {1, 2}) {
         team_listing team;
         team.id = id;

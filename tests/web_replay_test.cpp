@@ -22,12 +22,7 @@ std::vector<recorded_entry> minute_of_play()
 {
     std::ostringstream out;
     recording_writer writer(out, 0);
-    auto put = [&](int32_t ms, const auto& message) {
-        network_packet packet = build_message(message);
-        packet << static_cast<uint8_t>(0);
-        writer.message(ms, network_message_info_of(std::decay_t<decltype(message)>::TYPE).channel, packet.getData(),
-                       packet.getDataSize());
-    };
+    auto put = [&](int32_t ms, const auto& message) { writer.server_message(ms, message); };
     team_listing home;
     home.id = 1;
     home.name = L"Home";

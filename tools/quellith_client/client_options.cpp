@@ -1,32 +1,11 @@
 #include "quellith_client/client_options.h"
 
-#include <charconv>
-#include <cmath>
 #include <functional>
 #include <limits>
 
+#include "quellith_client/option_values.h"
+
 namespace {
-
-// Whole numbers only, in [low, high]; "30x" or "" are refused rather than half-read.
-std::optional<int64_t> read_integer(const std::string& text, int64_t low, int64_t high)
-{
-    int64_t value = 0;
-    const char* end = text.data() + text.size();
-    auto [stop, failure] = std::from_chars(text.data(), end, value);
-    if (failure != std::errc{} || stop != end || value < low || value > high) return std::nullopt;
-    return value;
-}
-
-// Seconds, possibly fractional, up to a day, as milliseconds.
-std::optional<int32_t> read_seconds(const std::string& text)
-{
-    double seconds = 0;
-    const char* end = text.data() + text.size();
-    auto [stop, failure] = std::from_chars(text.data(), end, seconds);
-    if (failure != std::errc{} || stop != end || !std::isfinite(seconds) || seconds < 0 || seconds > 86400)
-        return std::nullopt;
-    return static_cast<int32_t>(std::lround(seconds * 1000));
-}
 
 struct value_option {
     const char* name;
@@ -34,31 +13,12 @@ struct value_option {
     std::function<bool(client_options&, const std::string&)> store;
 };
 
-template <class T>
-bool store_integer(T& target, const std::string& text, int64_t low, int64_t high)
-{
-    std::optional<int64_t> value = read_integer(text, low, high);
-    if (value) target = static_cast<T>(*value);
-    return value.has_value();
-}
-
-bool store_seconds(int32_t& target, const std::string& text)
-{
-    std::optional<int32_t> value = read_seconds(text);
-    if (value) target = *value;
-    return value.has_value();
-}
-
 const std::vector<value_option>& value_options()
 {
     constexpr int64_t INT32_LOW = std::numeric_limits<int32_t>::min();
     constexpr int64_t INT32_HIGH = std::numeric_limits<int32_t>::max();
     static const std::vector<value_option> options = {
-        {"--host",
-         [](client_options& o, const std::string& v) {
-             o.host = v;
-             return !v.empty();
-         }},
+        {"--host", [](client_options& o, const std::string& v) { return store_text(o.host, v); }},
         {"--port", [](client_options& o, const std::string& v) { return store_integer(o.port, v, 1, 65535); }},
         {"--name",
          [](client_options& o, const std::string& v) {

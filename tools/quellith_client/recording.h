@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "net/message_send.h"
+
 // A recording of what a client received from a server, so a match can be watched again.
 // Shared by the headless client and the web viewer. The layout (docs/recording.md):
 //
@@ -57,6 +59,15 @@ public:
     recording_writer(std::ostream& out, int32_t start_ms);
 
     void message(int32_t now_ms, uint8_t channel, const uint8_t* bytes, size_t count);
+    // A message as the server sends it (on its own channel, with the pad byte that ends
+    // every message), for recordings made by hand.
+    template <class Message>
+    void server_message(int32_t now_ms, const Message& message)
+    {
+        network_packet packet = build_message(message);
+        packet << static_cast<uint8_t>(0);
+        this->message(now_ms, network_message_info_of(Message::TYPE).channel, packet.getData(), packet.getDataSize());
+    }
     void link_lost(int32_t now_ms);
     void flush() { out.flush(); }
     bool good() const { return static_cast<bool>(out); }

@@ -1,45 +1,10 @@
 #include "quellith_web/web_options.h"
 
-#include <charconv>
-#include <cmath>
 #include <functional>
-#include <optional>
+
+#include "quellith_client/option_values.h"
 
 namespace {
-
-std::optional<int64_t> read_integer(const std::string& text, int64_t low, int64_t high)
-{
-    int64_t value = 0;
-    const char* end = text.data() + text.size();
-    auto [stop, failure] = std::from_chars(text.data(), end, value);
-    if (failure != std::errc{} || stop != end || value < low || value > high) return std::nullopt;
-    return value;
-}
-
-template <class T>
-bool store_integer(T& target, const std::string& text, int64_t low, int64_t high)
-{
-    std::optional<int64_t> value = read_integer(text, low, high);
-    if (value) target = static_cast<T>(*value);
-    return value.has_value();
-}
-
-bool store_text(std::string& target, const std::string& text)
-{
-    target = text;
-    return !text.empty();
-}
-
-bool store_seconds(int32_t& target, const std::string& text)
-{
-    double seconds = 0;
-    const char* end = text.data() + text.size();
-    auto [stop, failure] = std::from_chars(text.data(), end, seconds);
-    if (failure != std::errc{} || stop != end || !std::isfinite(seconds) || seconds < 0 || seconds > 86400)
-        return false;
-    target = static_cast<int32_t>(std::lround(seconds * 1000));
-    return true;
-}
 
 struct value_option {
     const char* name;
