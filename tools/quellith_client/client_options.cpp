@@ -71,11 +71,7 @@ parsed_options parse_client_options(const std::vector<std::string>& arguments)
     client_options& options = parsed.options;
     for (size_t i = 0; i < arguments.size(); ++i) {
         std::string word = arguments[i];
-        std::optional<std::string> inline_value;
-        if (size_t equals = word.find('='); word.starts_with("--") && equals != std::string::npos) {
-            inline_value = word.substr(equals + 1);
-            word.resize(equals);
-        }
+        std::optional<std::string> inline_value = take_inline_value(word);
         const bool flag = word == "--help" || word == "-h" || word == "--dump" || word == "--play" ||
                           word == "--stand" || word == "--no-world";
         if (flag && inline_value) {

@@ -3,6 +3,15 @@
 #include <charconv>
 #include <cmath>
 
+std::optional<std::string> take_inline_value(std::string& word)
+{
+    size_t equals = word.find('=');
+    if (!word.starts_with("--") || equals == std::string::npos) return std::nullopt;
+    std::string value = word.substr(equals + 1);
+    word.resize(equals);
+    return value;
+}
+
 std::optional<int64_t> read_integer(const std::string& text, int64_t low, int64_t high)
 {
     int64_t value = 0;

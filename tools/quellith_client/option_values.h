@@ -6,6 +6,9 @@
 // Values of command-line options, read the same way by the client's and the web viewer's
 // parsers. Each store_* leaves the target alone and returns false for an unacceptable value.
 
+// "--key=value": cuts the value off the word and returns it; nothing for any other word.
+std::optional<std::string> take_inline_value(std::string& word);
+
 // Whole numbers only, in [low, high]; "30x" or "" are refused rather than half-read.
 std::optional<int64_t> read_integer(const std::string& text, int64_t low, int64_t high);
 

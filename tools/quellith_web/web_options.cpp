@@ -37,11 +37,7 @@ parsed_web_options parse_web_options(const std::vector<std::string>& arguments)
     parsed_web_options parsed;
     for (size_t i = 0; i < arguments.size(); ++i) {
         std::string word = arguments[i];
-        std::optional<std::string> inline_value;
-        if (size_t equals = word.find('='); word.starts_with("--") && equals != std::string::npos) {
-            inline_value = word.substr(equals + 1);
-            word.resize(equals);
-        }
+        std::optional<std::string> inline_value = take_inline_value(word);
         if ((word == "--help" || word == "-h") && !inline_value) {
             parsed.options.help = true;
             continue;
